@@ -1,0 +1,180 @@
+// Node: the element of the scene tree. Owns its children (one reference each), keeps them sorted by
+// local z (ties in adding order), and carries the transform, lifecycle, actions and timers of one thing
+// on screen. The engine walks the lifecycle itself, so a subclass that forgets a base call still gets
+// its actions, timers and listeners started and stopped with it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/geometry.h"
+#include "engine/ref.h"
+
+namespace engine {
+
+class Action;
+class Touch;
+
+class Node : public Ref {
+public:
+    static Node* create();
+    ~Node() override;
+
+    virtual bool init();
+
+    // Lifecycle hooks. The engine calls each exactly once per entry or exit and walks the children
+    // itself: overrides may call the base or not.
+    virtual void onEnter() {}
+    virtual void onEnterTransitionDidFinish() {}
+    virtual void onExitTransitionDidStart() {}
+    virtual void onExit() {}
+    // Stops this node's actions, timers and listeners (the subtree's, through the engine walk).
+    virtual void cleanup() {}
+    // Called every frame once scheduleUpdate() was asked and while the node runs.
+    virtual void update(float dt);
+
+    // Tree.
+    virtual void addChild(Node* child);
+    virtual void addChild(Node* child, int localZOrder);
+    virtual void addChild(Node* child, int localZOrder, int tag);
+    void removeChild(Node* child, bool cleanup = true);
+    void removeFromParent();
+    void removeFromParentAndCleanup(bool cleanup);
+    void removeAllChildren();
+    void removeAllChildrenWithCleanup(bool cleanup);
+    Node* getParent() const { return parent_; }
+    const std::vector<Node*>& getChildren() const { return children_; }
+    std::size_t getChildrenCount() const { return children_.size(); }
+    Node* getChildByTag(int tag) const;
+    Node* getChildByName(const std::string& name) const;
+
+    int getLocalZOrder() const { return localZ_; }
+    void setLocalZOrder(int z);
+    float getGlobalZOrder() const { return globalZ_; }
+    void setGlobalZOrder(float z) { globalZ_ = z; }
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    const std::string& getName() const { return name_; }
+    void setName(const std::string& name) { name_ = name; }
+    // Adding order among siblings; breaks ties of equal local z.
+    std::uint64_t getOrderOfArrival() const { return arrival_; }
+
+    // Geometry (parent space, y up, degrees clockwise).
+    void setPosition(const Vec2& p) { position_ = p; }
+    void setPosition(float x, float y) { position_ = {x, y}; }
+    const Vec2& getPosition() const { return position_; }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+    void setPositionX(float x) { position_.x = x; }
+    void setPositionY(float y) { position_.y = y; }
+    virtual void setAnchorPoint(const Vec2& anchor) { anchor_ = anchor; }
+    const Vec2& getAnchorPoint() const { return anchor_; }
+    Vec2 getAnchorPointInPoints() const;
+    // A node that ignores its anchor for position sits with its bottom-left corner at its position.
+    void setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
+    virtual void setContentSize(const Size& size) { contentSize_ = size; }
+    const Size& getContentSize() const { return contentSize_; }
+    void setScale(float s) { scaleX_ = scaleY_ = s; }
+    void setScale(float sx, float sy) { scaleX_ = sx, scaleY_ = sy; }
+    void setScaleX(float s) { scaleX_ = s; }
+    void setScaleY(float s) { scaleY_ = s; }
+    // The uniform scale; with differing x and y it answers x, as callers that set one scale expect.
+    float getScale() const { return scaleX_; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    void setRotation(float degrees) { rotation_ = degrees; }
+    float getRotation() const { return rotation_; }
+    void setVisible(bool v) { visible_ = v; }
+    bool isVisible() const { return visible_; }
+    // Own opacity only: children keep theirs (an invisible sprite can carry a visible clip).
+    virtual void setOpacity(std::uint8_t o) { opacity_ = o; }
+    std::uint8_t getOpacity() const { return opacity_; }
+    virtual void setColor(const Color3B& c) { color_ = c; }
+    const Color3B& getColor() const { return color_; }
+    // Horizontal squash drawn for a card turning about its vertical axis (1 = flat on).
+    void setTurnSquash(float s) { turnSquash_ = s; }
+    float getTurnSquash() const { return turnSquash_; }
+    // Turning angles kept by the orbit action (degrees).
+    void setOrbitAngles(float zAngle, float xAngle) { orbitZ_ = zAngle, orbitX_ = xAngle; }
+    float getOrbitAngleZ() const { return orbitZ_; }
+    float getOrbitAngleX() const { return orbitX_; }
+
+    AffineTransform getNodeToParentTransform() const;
+    AffineTransform getNodeToWorldTransform() const;
+    AffineTransform getWorldToNodeTransform() const;
+    // Axis-aligned box of the content rectangle in the parent's space; never negative.
+    Rect getBoundingBox() const;
+    Vec2 convertToNodeSpace(const Vec2& world) const;
+    Vec2 convertToNodeSpaceAR(const Vec2& world) const;
+    Vec2 convertToWorldSpace(const Vec2& local) const;
+    Vec2 convertToWorldSpaceAR(const Vec2& local) const;
+    Vec2 convertTouchToNodeSpace(const Touch* touch) const;
+    Vec2 convertTouchToNodeSpaceAR(const Touch* touch) const;
+
+    // Actions (they advance only while the node runs).
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    // Every action not yet done, repeat-forever ones included.
+    int getNumberOfRunningActions() const;
+
+    // Timers (they fire only while the node runs). Keys name a timer for unschedule.
+    void scheduleUpdate();
+    void unscheduleUpdate();
+    // First call one interval after scheduling; an interval of 0 fires every frame.
+    void schedule(std::function<void(float)> callback, float interval, const std::string& key);
+    void scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key);
+    void unschedule(const std::string& key);
+    void unscheduleAllCallbacks();
+    bool isScheduled(const std::string& key) const;
+
+    bool isRunning() const { return running_; }
+
+    // Engine walks; the director and parents call these, game code calls the hooks above.
+    void enterTree();
+    void enterTransitionDidFinishTree();
+    void exitTransitionDidStartTree();
+    void exitTree();
+    void cleanupTree();
+
+    // The class name shown in dumps: the most derived type, without namespace or template arguments.
+    std::string getClassName() const;
+
+protected:
+    Node();
+
+private:
+    void insertChild(Node* child, int z, int tag);
+    void detachChild(Node* child, bool doCleanup);
+    void sortChildren();
+
+    Node* parent_ = nullptr;
+    std::vector<Node*> children_;
+    int localZ_ = 0;
+    float globalZ_ = 0;
+    int tag_ = -1;
+    std::string name_;
+    std::uint64_t arrival_ = 0;
+
+    Vec2 position_;
+    Vec2 anchor_;
+    bool ignoreAnchor_ = false;
+    Size contentSize_;
+    float scaleX_ = 1, scaleY_ = 1;
+    float rotation_ = 0;
+    bool visible_ = true;
+    std::uint8_t opacity_ = 255;
+    Color3B color_;
+    float turnSquash_ = 1;
+    float orbitZ_ = 0, orbitX_ = 0;
+
+    bool running_ = false;
+    bool transitionFinished_ = false;
+};
+
+}  // namespace engine

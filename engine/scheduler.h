@@ -1,0 +1,65 @@
+// Scheduler: per-frame updates and interval timers. Node-bound entries fire only while their node
+// runs; free entries (a service object that never enters a scene) fire whenever the main loop runs.
+// Entries added during a pass start counting on the next pass; removed ones are skipped at once.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ref.h"
+
+namespace engine {
+
+class Node;
+
+constexpr unsigned kRepeatForever = 0xffffffffu;
+
+class Scheduler {
+public:
+    using Callback = std::function<void(float)>;
+
+    // Calls target->update(dt) every frame while the node runs.
+    void scheduleUpdate(Node* target);
+    void unscheduleUpdate(Node* target);
+
+    // repeat: extra fires after the first (kRepeatForever for ever). delay: wait before the first
+    // fire (0 means one interval). followRunning: fire only while `target` is a running node.
+    void schedule(Callback callback, Ref* target, float interval, unsigned repeat, float delay,
+                  bool followRunning, const std::string& key);
+    // A free timer that fires for ever every `interval` seconds of running main loop.
+    void schedule(Callback callback, Ref* target, float interval, const std::string& key) {
+        schedule(std::move(callback), target, interval, kRepeatForever, 0, false, key);
+    }
+    void unschedule(const std::string& key, Ref* target);
+    void unscheduleAllForTarget(Ref* target);
+    void unscheduleAll();
+    bool isScheduled(const std::string& key, const Ref* target) const;
+    bool isUpdateScheduled(const Ref* target) const;
+
+    // One pass: per-frame updates, then timers, each in the order scheduled.
+    void update(float dt);
+
+private:
+    struct Entry {
+        Ref* target = nullptr;
+        Node* node = nullptr;  // set when the entry follows a node's running state
+        bool isUpdate = false;
+        Callback callback;
+        std::string key;
+        double interval = 0;
+        double delay = 0;
+        double elapsed = 0;
+        bool firstFireDone = false;
+        unsigned repeat = kRepeatForever;
+        unsigned fired = 0;
+        bool dead = false;
+    };
+    void sweep();
+
+    std::vector<std::shared_ptr<Entry>> entries_;
+    int passDepth_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/texture_cache.h"
+
+#include "engine/assets.h"
+#include "engine/log.h"
+
+namespace engine {
+
+Texture::~Texture() {
+    if (handle_ && free_) free_(handle_);
+}
+
+TextureCache::~TextureCache() { removeAllTextures(); }
+
+Texture* TextureCache::addImage(const std::string& path) {
+    auto it = textures_.find(path);
+    if (it != textures_.end()) return it->second;
+    Assets& assets = Assets::instance();
+    bool missing = !assets.exists(path);
+    if (missing && !assets.isKnownPicture(path) && reportedMissing_.insert(path).second)
+        log("picture not found: %s", path.c_str());
+    auto* t = new Texture(path, assets.pictureSize(path), missing);
+    textures_[path] = t;
+    return t;
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& path) const {
+    auto it = textures_.find(path);
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    for (auto& [path, t] : textures_) t->release();
+    textures_.clear();
+}
+
+std::vector<std::string> TextureCache::getCachedPaths() const {
+    std::vector<std::string> paths;
+    for (auto& [path, t] : textures_) paths.push_back(path);
+    return paths;
+}
+
+}  // namespace engine
