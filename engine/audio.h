@@ -1,0 +1,94 @@
+// Audio: the music channel and sound effects. The game talks to AudioEngine; a backend does the
+// sound (the desktop's mixer, or the recorder used headless and in tests, which only keeps state).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct AudioCall {
+    // "playMusic", "stopMusic", "pauseMusic", "resumeMusic", "musicVolume", "playEffect",
+    // "stopEffect", "stopAllEffects", "pauseAllEffects", "resumeAllEffects"
+    std::string op;
+    std::string path;
+    bool loop = false;
+    float volume = 0;
+    unsigned id = 0;
+};
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual void playMusic(const std::string& path, bool loop, float volume) = 0;
+    virtual void stopMusic() = 0;
+    virtual void pauseMusic() = 0;
+    virtual void resumeMusic() = 0;
+    virtual void setMusicVolume(float volume) = 0;
+    virtual void playEffect(unsigned id, const std::string& path, bool loop, float pitch, float pan,
+                            float gain) = 0;
+    virtual void stopEffect(unsigned id) = 0;
+    virtual void stopAllEffects() = 0;
+    virtual void pauseAllEffects() = 0;
+    virtual void resumeAllEffects() = 0;
+};
+
+class AudioEngine {
+public:
+    static AudioEngine* getInstance();
+    static void destroyInstance();
+
+    // Playing replaces the current track and starts it from the beginning.
+    void playBackgroundMusic(const std::string& path, bool loop = false);
+    void stopBackgroundMusic();
+    void pauseBackgroundMusic();
+    // Continues a paused track; does nothing otherwise.
+    void resumeBackgroundMusic();
+    // False while paused or stopped.
+    bool isBackgroundMusicPlaying() const;
+    // Applies to the track now and to the next one played.
+    void setBackgroundMusicVolume(float volume);
+    float getBackgroundMusicVolume() const { return musicVolume_; }
+    const std::string& getMusicPath() const { return musicPath_; }
+    bool isMusicPaused() const { return musicState_ == MusicState::Paused; }
+
+    // Returns an effect id; ids start at 1, so 0 means "no sound".
+    unsigned playEffect(const std::string& path, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                        float gain = 1.0f);
+    // Stopping id 0 or an unknown id does nothing.
+    void stopEffect(unsigned id);
+    void stopAllEffects();
+    void pauseAllEffects();
+    void resumeAllEffects();
+
+    // The backend that makes the sound (not owned); none means silence.
+    void setBackend(AudioBackend* backend) { backend_ = backend; }
+    // Every call in order, for tests and traces.
+    const std::vector<AudioCall>& calls() const { return calls_; }
+    void clearCalls() { calls_.clear(); }
+    int addObserver(std::function<void(const AudioCall&)> observer);
+    void removeObserver(int id);
+
+private:
+    enum class MusicState { Stopped, Playing, Paused };
+    AudioEngine() = default;
+    void record(const AudioCall& call);
+
+    AudioBackend* backend_ = nullptr;
+    std::string musicPath_;
+    bool musicLoop_ = false;
+    MusicState musicState_ = MusicState::Stopped;
+    float musicVolume_ = 1.0f;
+    unsigned nextEffectId_ = 1;
+    std::vector<unsigned> liveEffects_;
+    std::vector<AudioCall> calls_;
+    struct Obs {
+        int id;
+        std::function<void(const AudioCall&)> fn;
+    };
+    std::vector<Obs> observers_;
+    int nextObserver_ = 1;
+};
+
+}  // namespace engine
