@@ -1,0 +1,1 @@
+// The harness library; see harness.h.
