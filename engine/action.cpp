@@ -22,7 +22,10 @@ float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 // ---- Action
 
-void Action::startWithTarget(Node* target) { target_ = target; }
+void Action::startWithTarget(Node* target) {
+    target_ = target;
+    cancelled_ = false;  // an action run again after a stop plays afresh
+}
 void Action::stop() {}
 
 // ---- FiniteTimeAction
@@ -140,6 +143,11 @@ void Sequence::update(float t) {
     }
 }
 
+void Sequence::markCancelled() {
+    FiniteTimeAction::markCancelled();
+    for (auto* a : actions_) a->markCancelled();
+}
+
 void Sequence::stop() {
     if (current_ < actions_.size() && currentStarted_) actions_[current_]->stop();
     FiniteTimeAction::stop();
@@ -187,6 +195,10 @@ void Spawn::update(float t) {
         }
     }
 }
+void Spawn::markCancelled() {
+    FiniteTimeAction::markCancelled();
+    for (auto* a : actions_) a->markCancelled();
+}
 void Spawn::stop() {
     for (std::size_t i = 0; i < actions_.size(); ++i)
         if (i < finished_.size() && !finished_[i]) actions_[i]->stop();
@@ -224,6 +236,10 @@ void Repeat::update(float t) {
         if (done_ < times_) inner_->startWithTarget(target_);
     }
 }
+void Repeat::markCancelled() {
+    FiniteTimeAction::markCancelled();
+    inner_->markCancelled();
+}
 void Repeat::stop() {
     if (done_ < times_) inner_->stop();
     FiniteTimeAction::stop();
@@ -250,6 +266,10 @@ void RepeatForever::step(float dt) {
         // Carry the overshoot so a loop keeps its period; a zero-length body runs once a frame.
         if (over > 0 && inner_->getDuration() > 0) inner_->step(static_cast<float>(over));
     }
+}
+void RepeatForever::markCancelled() {
+    Action::markCancelled();
+    inner_->markCancelled();
 }
 void RepeatForever::stop() {
     inner_->stop();
@@ -440,6 +460,10 @@ void ActionEase::startWithTarget(Node* target) {
     inner_->startWithTarget(target);
 }
 void ActionEase::update(float t) { inner_->update(t >= 1 ? 1.0f : curve_(t)); }
+void ActionEase::markCancelled() {
+    FiniteTimeAction::markCancelled();
+    inner_->markCancelled();
+}
 void ActionEase::stop() {
     inner_->stop();
     FiniteTimeAction::stop();

@@ -26,7 +26,8 @@ public:
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
     // Set when the action was removed from its target; composites stop driving children then.
-    void markCancelled() { cancelled_ = true; }
+    // It reaches the actions nested inside, and a new start clears it.
+    virtual void markCancelled() { cancelled_ = true; }
     bool isCancelled() const { return cancelled_; }
 
 protected:
@@ -118,6 +119,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
+    void markCancelled() override;
 
 private:
     explicit Sequence(const std::vector<FiniteTimeAction*>& actions);
@@ -138,6 +140,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
+    void markCancelled() override;
 
 private:
     explicit Spawn(const std::vector<FiniteTimeAction*>& actions);
@@ -152,6 +155,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
+    void markCancelled() override;
 
 private:
     Repeat(FiniteTimeAction* action, unsigned times);
@@ -168,6 +172,7 @@ public:
     void step(float dt) override;
     bool isDone() const override { return false; }
     void stop() override;
+    void markCancelled() override;
 
 private:
     explicit RepeatForever(FiniteTimeAction* action) : inner_(action) { inner_->retain(); }
@@ -337,6 +342,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
+    void markCancelled() override;
 
 protected:
     ActionEase(FiniteTimeAction* inner, std::function<float(float)> curve);

@@ -12,10 +12,15 @@ struct AudioCall {
     // "playMusic", "stopMusic", "pauseMusic", "resumeMusic", "musicVolume", "playEffect",
     // "stopEffect", "stopAllEffects", "pauseAllEffects", "resumeAllEffects"
     std::string op;
+    // The track (music calls: the current track, kept after a stop) or the effect played.
     std::string path;
     bool loop = false;
+    // Music: the music volume; playEffect: the gain.
     float volume = 0;
+    // playEffect: the id returned; stopEffect: the id asked for (0 included).
     unsigned id = 0;
+    float pitch = 1.0f;
+    float pan = 0.0f;
 };
 
 class AudioBackend {
@@ -47,16 +52,18 @@ public:
     void resumeBackgroundMusic();
     // False while paused or stopped.
     bool isBackgroundMusicPlaying() const;
-    // Applies to the track now and to the next one played.
+    // Applies to the track now and to the next one played; clamped to 0..1.
     void setBackgroundMusicVolume(float volume);
     float getBackgroundMusicVolume() const { return musicVolume_; }
+    // The last track played, kept after it stops ("" before the first).
     const std::string& getMusicPath() const { return musicPath_; }
+    bool isMusicLooping() const { return musicLoop_; }
     bool isMusicPaused() const { return musicState_ == MusicState::Paused; }
 
     // Returns an effect id; ids start at 1, so 0 means "no sound".
-    unsigned playEffect(const std::string& path, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
-                        float gain = 1.0f);
-    // Stopping id 0 or an unknown id does nothing.
+    unsigned playEffect(const std::string& path, bool loop = false, float pitch = 1.0f,
+                        float pan = 0.0f, float gain = 1.0f);
+    // Stopping id 0 or an id never returned does nothing (the call is still recorded).
     void stopEffect(unsigned id);
     void stopAllEffects();
     void pauseAllEffects();
@@ -64,8 +71,10 @@ public:
 
     // The backend that makes the sound (not owned); none means silence.
     void setBackend(AudioBackend* backend) { backend_ = backend; }
-    // Every call in order, for tests and traces.
+    // Every call in order, for tests and traces, including those that change nothing.
     const std::vector<AudioCall>& calls() const { return calls_; }
+    // Looping effects started and not stopped since (they sound until stopped).
+    const std::vector<unsigned>& loopingEffects() const { return liveEffects_; }
     void clearCalls() { calls_.clear(); }
     int addObserver(std::function<void(const AudioCall&)> observer);
     void removeObserver(int id);

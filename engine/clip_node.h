@@ -3,6 +3,12 @@
 // and chains are handlers that start a label again. The node advances in its own per-frame
 // update while it runs, seen or not. Its position is the top-left corner of the clip's stage,
 // which extends right and down. Clip descriptions come from the asset manifest ("clips").
+//
+// Drawing: the content size is the stage size and the anchor is (0, 0), but the stage hangs down
+// from the node's origin, so a renderer draws the stage as the rectangle from (0, -stage height)
+// to (stage width, 0) in node space (then through the node's transform, which mirrors it about
+// the position under a negative x scale). The flip-x flag mirrors the drawing inside that
+// rectangle; combined with an x scale of -1 the two cancel.
 #pragma once
 
 #include <functional>
@@ -27,10 +33,14 @@ struct ClipInfo {
 };
 
 class ClipNode : public Node {
-public:
+  public:
     // Handlers receive the firing movie and button, which the game ignores.
-    struct Movie;
-    struct Button;
+    struct Movie {
+        ClipNode* clip = nullptr;
+        std::string name;
+        std::string label;
+    };
+    struct Button {};
     using Handler = std::function<void(Movie*, Button*)>;
 
     static ClipNode* create(const std::string& path);
@@ -58,23 +68,29 @@ public:
     static void clearRegisteredClips();
     static ClipInfo lookupClip(const std::string& path);
 
-protected:
+  protected:
     ClipNode() = default;
 
-private:
+  private:
     struct Play {
         std::string label;
         int length = 0;
         int frame = 0;
         bool playing = false;
+        // Started from inside a clip's update or handler: it counts from the next frame.
         bool startedThisFrame = false;
+        unsigned long startEpoch = 0;
     };
+    unsigned long currentEpoch();
+    void callHandlers(const std::string& eventName, Movie& movie);
+
     std::string file_;
     ClipInfo info_;
     std::map<std::string, Play> plays_;
     std::map<std::string, std::string> labels_;
     std::vector<std::pair<std::string, Handler>> handlers_;
     bool flipX_ = false;
+    unsigned long lastEpoch_ = 0;  // the epoch of this clip's last update (epochs start at 1)
 };
 
 }  // namespace engine

@@ -64,6 +64,8 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     auto it = std::find(listeners_.begin(), listeners_.end(), listener);
     if (it == listeners_.end()) return;
     listeners_.erase(it);
+    if (listener->kind_ == EventListener::Kind::TouchOneByOne)
+        static_cast<EventListenerTouchOneByOne*>(listener)->claimed_.clear();
     listener->registered_ = false;
     listener->node_ = nullptr;
     listener->release();
@@ -128,6 +130,11 @@ Touch* EventDispatcher::touchFor(const TouchPoint& p, TouchPhase phase) {
     auto it = touches_.find(p.id);
     if (phase == TouchPhase::Began) {
         if (it != touches_.end()) {
+            // The platform reused an id whose end we never saw: the old claims must not catch
+            // the new touch's moves and end.
+            for (auto* l : listeners_)
+                if (l->kind_ == EventListener::Kind::TouchOneByOne)
+                    static_cast<EventListenerTouchOneByOne*>(l)->claimed_.erase(p.id);
             it->second->release();
             touches_.erase(it);
         }

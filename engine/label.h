@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class Texture;
+
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
@@ -41,6 +43,14 @@ public:
     int getItemWidth() const { return itemWidth_; }
     int getItemHeight() const { return itemHeight_; }
     int getStartChar() const { return startChar_; }
+    // Char map: the cells the picture holds (columns times rows of whole cells), and the cell
+    // drawn for a character (-1: none, the character still takes its width).
+    int cellCount() const;
+    int cellForChar(unsigned char c) const;
+
+    // The char map's picture, held like a sprite holds its own (null for system fonts).
+    Texture* getTexture() const { return texture_; }
+    ~Label() override;
 
 protected:
     Label() { setAnchorPoint({0.5f, 0.5f}); }
@@ -55,6 +65,7 @@ private:
     TextVAlignment vAlign_ = TextVAlignment::TOP;
     std::string charMap_;
     int itemWidth_ = 0, itemHeight_ = 0, startChar_ = 0;
+    Texture* texture_ = nullptr;
 };
 
 }  // namespace engine

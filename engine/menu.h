@@ -80,9 +80,12 @@ public:
     void alignItemsHorizontally();
     void alignItemsHorizontallyWithPadding(float padding);
     void onEnter() override;
+    void onExit() override;
+    ~Menu() override;
 
 private:
     Menu() = default;
+    void resetPress();
     bool touchBegan(Touch* touch, Event* event);
     void touchMoved(Touch* touch, Event* event);
     void touchEnded(Touch* touch, Event* event);
@@ -92,6 +95,12 @@ private:
     bool enabled_ = true;
     MenuItem* selectedItem_ = nullptr;
     bool tracking_ = false;
+    EventListenerTouchOneByOne* listener_ = nullptr;
+    // Keeps the pressed item alive until the press ends.
+    RefPtr<MenuItem> held_;
+    int trackedTouch_ = -1;
+    // Set once the finger starts scrolling an enclosing scroll view: the release activates nothing.
+    bool pressCancelled_ = false;
 };
 
 }  // namespace engine

@@ -169,7 +169,11 @@ void Node::enterTransitionDidFinishTree() {
 void Node::exitTransitionDidStartTree() {
     if (!running_) return;
     RefPtr<Node> keep(this);
-    onExitTransitionDidStart();
+    // Each node guards itself, so a child that joined after its parent's hook still gets its own.
+    if (!exitStarted_) {
+        exitStarted_ = true;
+        onExitTransitionDidStart();
+    }
     auto snapshot = children_;
     std::vector<RefPtr<Node>> hold(snapshot.begin(), snapshot.end());
     for (Node* child : snapshot)
@@ -187,6 +191,7 @@ void Node::exitTree() {
         if (child->parent_ == this && child->running_) child->exitTree();
     running_ = false;
     transitionFinished_ = false;
+    exitStarted_ = false;
 }
 
 void Node::cleanupTree() {

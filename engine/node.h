@@ -175,6 +175,9 @@ private:
 
     bool running_ = false;
     bool transitionFinished_ = false;
+    // The exit-transition hook ran for the current stay on stage (a removal during the scene's
+    // own exit walk, or a fade's start and end, must not run it twice).
+    bool exitStarted_ = false;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class EventListenerTouchOneByOne;
 class ScrollView;
 
 class ScrollViewDelegate {
@@ -51,10 +52,17 @@ public:
     void addChild(Node* child, int localZOrder) override;
     void addChild(Node* child, int localZOrder, int tag) override;
     void onEnter() override;
+    void onExit() override;
     void update(float dt) override;
+    ~ScrollView() override;
 
 private:
+    // A menu inside the view swallows its touches and passes them on here, so a drag that starts
+    // on a button still scrolls.
+    friend class Menu;
     ScrollView() = default;
+    void setOffsetAndNotify(const Vec2& offset);
+    void startMoveTo(const Vec2& target, float seconds);
     bool touchBegan(Touch* touch, Event* event);
     void touchMoved(Touch* touch, Event* event);
     void touchEnded(Touch* touch, Event* event);
@@ -68,8 +76,14 @@ private:
     bool clipping_ = true;
     bool touchEnabled_ = true;
     bool listenerAdded_ = false;
+    EventListenerTouchOneByOne* listener_ = nullptr;
     bool dragging_ = false;
     int dragTouch_ = -1;
+    Vec2 touchStart_;      // world point where the tracked touch began
+    Vec2 offsetStart_;     // content offset at that moment
+    bool moving_ = false;  // an animated offset change or a bounce back is running
+    Vec2 moveFrom_, moveTo_;
+    float moveElapsed_ = 0, moveDuration_ = 0;
     ScrollViewDelegate* delegate_ = nullptr;
 };
 

@@ -20,7 +20,7 @@ namespace tuppel_test {
 constexpr double kFrame = 1.0 / 60.0;
 
 class GameHarness {
-public:
+  public:
     GameHarness();
     // Tears the whole process state down (director, store, audio, host, game singletons) and
     // removes the folder.
@@ -34,9 +34,11 @@ public:
     void setLanguage(int code);
     // Local date and time at launch; default 2026-06-15 10:00:00.
     void setNow(int year, int month, int day, int hour = 10, int minute = 0, int second = 0);
+    // srand for the game's rand(); default 1, the C library's own start.
     void setRandSeed(unsigned seed);
     // Values the game's rand() returns first, in order.
     void scriptRand(const std::vector<int>& values);
+    // Seed of the sequence the random device answers with; default 1.
     void setDeviceSeed(unsigned seed);
     // Host methods: all exist by default.
     void removeHostMethod(const std::string& method);
@@ -51,7 +53,11 @@ public:
     // ---- Lifecycle
     // Creates the game's application object and runs its launch, then one frame.
     void launch();
-    // A new process in the same folder: everything torn down, then launch() again.
+    // A new process in the same folder: everything torn down, then launch() again. The records
+    // (log, sounds, host calls, scene events) start empty and the frame count from 0; date,
+    // language, seeds and host methods stay as the test set them, and the clock goes on from
+    // where it stood (or from a date set since). Clips and picture sizes registered by the test
+    // are dropped with the rest: register them again before the relaunch.
     void relaunch();
     // Starts the engine with a scene of the test's own instead of the game.
     void runScene(engine::Scene* scene);
@@ -81,6 +87,8 @@ public:
     void pressBack() { releaseKey(6); }
     // Taps the centre of a node's box in world coordinates.
     void tapNode(const engine::Node* node);
+    // Where a node is seen, in world coordinates (a clip's stage hangs down from its position).
+    static engine::Rect boxOf(const engine::Node* node);
 
     // ---- What a player and the host see
     engine::Scene* scene() const;
@@ -121,6 +129,8 @@ public:
     const std::vector<engine::HostCall>& hostCalls() const;
     // "trackEvent(100)", "trackView()", ... in order; only found calls unless all is set.
     std::vector<std::string> hostCallTexts(bool all = false) const;
+    // How often the game asked the host whether a method exists (it asks on every call).
+    int hostLookups() const;
 
     const std::vector<std::string>& logLines() const { return log_; }
     bool logged(const std::string& line) const;
@@ -143,9 +153,11 @@ public:
     bool loopRunning() const;
     bool ended() const;
 
-private:
+  private:
     void setUp();
+    void startProcess();
     void tearDown();
+    void ensureView();
     void step();
 
     std::string dataDir_;

@@ -1,0 +1,69 @@
+#include "core/PopupPattern.h"
+
+#include "engine/action.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/event_dispatcher.h"
+#include "engine/event_listener.h"
+#include "engine/menu.h"
+#include "engine/scene.h"
+
+namespace PopupPattern {
+
+void listenSwallowing(engine::Layer* popup) {
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [popup](engine::Touch* t, engine::Event* e) {
+        return popup->onTouchBegan(t, e);
+    };
+    listener->onTouchMoved = [popup](engine::Touch* t, engine::Event* e) {
+        popup->onTouchMoved(t, e);
+    };
+    listener->onTouchEnded = [popup](engine::Touch* t, engine::Event* e) {
+        popup->onTouchEnded(t, e);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener, popup);
+}
+
+engine::Menu* buttonMenu(engine::MenuItem* item, const engine::Vec2& position) {
+    engine::Menu* menu = engine::Menu::create(item);
+    menu->setGlobalZOrder(kButtonGlobalZOrder);
+    menu->setPosition(position);
+    return menu;
+}
+
+void popIn(engine::Node* panel, float seconds) {
+    panel->setScale(0.5f);
+    panel->setOpacity(0);
+    panel->runAction(
+        engine::Spawn::create(engine::EaseBackOut::create(engine::ScaleTo::create(seconds, 1.0f)),
+                              engine::FadeIn::create(seconds)));
+}
+
+void attach(engine::Layer* popup, engine::Scene* scene) {
+    if (scene) scene->addChild(popup, kZOrder);
+}
+
+void playButtonSound() {
+    engine::AudioEngine::getInstance()->playEffect(kButtonSound, false, 1.0f, 0.0f, 1.0f);
+}
+
+void CreationReference::dismiss(engine::Layer* popup) {
+    // Marked first: the removal below runs the popup's onExit, which must not give it up again.
+    bool release = !given_up_;
+    given_up_ = true;
+    popup->removeAllChildrenWithCleanup(true);
+    popup->removeFromParentAndCleanup(true);
+    if (release) popup->release();
+}
+
+bool CreationReference::abandonOnExit(engine::Layer* popup) {
+    if (given_up_) return false;
+    given_up_ = true;
+    // Not released here: the scene walk that runs this exit still holds the popup.
+    // popup->autorelease();
+    return true;
+}
+
+}  // namespace PopupPattern

@@ -1,0 +1,254 @@
+#include "engine/settings_store.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "engine/file_utils.h"
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+
+SettingsStore* gInstance = nullptr;
+
+const char* kFileName = "settings.json";
+
+bool pathExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Parses `text` as a JSON object; false for anything else (syntax errors, trailing garbage, a
+// root that is an array or a scalar).
+bool parseObject(const std::string& text, Json::Value* out, std::string* error) {
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    builder["failIfExtra"] = true;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    if (!reader->parse(text.data(), text.data() + text.size(), &root, error)) return false;
+    if (!root.isObject()) {
+        *error = "the root is not an object";
+        return false;
+    }
+    *out = std::move(root);
+    return true;
+}
+
+const Json::Value* lookup(const Json::Value& values, const char* key) {
+    if (!key) return nullptr;
+    return values.find(key, key + std::strlen(key));
+}
+
+int toInt(double d, int fallback) {
+    if (std::isnan(d)) return fallback;
+    if (d >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (d <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(d);
+}
+
+}  // namespace
+
+SettingsStore* SettingsStore::getInstance() {
+    if (!gInstance) gInstance = new SettingsStore();
+    return gInstance;
+}
+
+void SettingsStore::destroyInstance() {
+    delete gInstance;
+    gInstance = nullptr;
+}
+
+SettingsStore::SettingsStore() {
+    load();
+}
+
+std::string SettingsStore::filePath() const {
+    return FileUtils::getInstance()->getWritablePath() + kFileName;
+}
+
+void SettingsStore::load() {
+    values_ = Json::Value(Json::objectValue);
+    const std::string path = filePath();
+    if (!pathExists(path)) return;
+
+    bool ok = false;
+    std::string text = FileUtils::getInstance()->getStringFromFile(path, &ok);
+    if (!ok) {
+        // Unreadable but maybe intact (permissions): leave it where it is.
+        log("settings store: cannot read %s; starting empty", path.c_str());
+        return;
+    }
+    std::string error;
+    Json::Value root;
+    if (parseObject(text, &root, &error)) {
+        values_ = std::move(root);
+        return;
+    }
+
+    // Keep the damaged file for inspection under the first free name, and start afresh.
+    std::string aside;
+    for (int n = 1; n <= 1000; ++n) {
+        aside = path + ".corrupt-" + std::to_string(n);
+        if (!pathExists(aside)) break;
+    }
+    // The parser's message spans lines; the log takes one.
+    std::string message;
+    for (char c : error) {
+        bool space = c == '\n' || c == ' ' || c == '*';
+        if (space && (message.empty() || message.back() == ' ')) continue;
+        message += space ? ' ' : c;
+    }
+    if (!message.empty() && message.back() == ' ') message.pop_back();
+    if (std::rename(path.c_str(), aside.c_str()) == 0) {
+        log("settings store: %s cannot be parsed (%s); moved to %s, starting empty", path.c_str(),
+            message.c_str(), aside.c_str());
+    } else {
+        log("settings store: %s cannot be parsed (%s) nor moved aside (%s); starting empty",
+            path.c_str(), message.c_str(), std::strerror(errno));
+    }
+}
+
+bool SettingsStore::getBoolForKey(const char* key) const {
+    return getBoolForKey(key, false);
+}
+
+bool SettingsStore::getBoolForKey(const char* key, bool defaultValue) const {
+    const Json::Value* v = lookup(values_, key);
+    if (!v) return defaultValue;
+    if (v->isBool()) return v->asBool();
+    if (v->isNumeric()) return v->asDouble() != 0.0;
+    return defaultValue;
+}
+
+int SettingsStore::getIntegerForKey(const char* key) const {
+    return getIntegerForKey(key, 0);
+}
+
+int SettingsStore::getIntegerForKey(const char* key, int defaultValue) const {
+    const Json::Value* v = lookup(values_, key);
+    if (!v) return defaultValue;
+    if (v->isBool()) return v->asBool() ? 1 : 0;
+    if (v->isInt()) return v->asInt();
+    // Integers beyond the int range and fractional reals.
+    if (v->isNumeric()) return toInt(v->asDouble(), defaultValue);
+    return defaultValue;
+}
+
+float SettingsStore::getFloatForKey(const char* key) const {
+    return getFloatForKey(key, 0.0f);
+}
+
+float SettingsStore::getFloatForKey(const char* key, float defaultValue) const {
+    return static_cast<float>(getDoubleForKey(key, defaultValue));
+}
+
+double SettingsStore::getDoubleForKey(const char* key) const {
+    return getDoubleForKey(key, 0.0);
+}
+
+double SettingsStore::getDoubleForKey(const char* key, double defaultValue) const {
+    const Json::Value* v = lookup(values_, key);
+    if (!v) return defaultValue;
+    if (v->isBool()) return v->asBool() ? 1.0 : 0.0;
+    if (v->isNumeric()) return v->asDouble();
+    return defaultValue;
+}
+
+std::string SettingsStore::getStringForKey(const char* key) const {
+    return getStringForKey(key, std::string());
+}
+
+std::string SettingsStore::getStringForKey(const char* key, const std::string& defaultValue) const {
+    const Json::Value* v = lookup(values_, key);
+    if (!v || !v->isString()) return defaultValue;
+    return v->asString();
+}
+
+void SettingsStore::setBoolForKey(const char* key, bool value) {
+    set(key, Json::Value(value));
+}
+
+void SettingsStore::setIntegerForKey(const char* key, int value) {
+    set(key, Json::Value(value));
+}
+
+void SettingsStore::setFloatForKey(const char* key, float value) {
+    set(key, Json::Value(static_cast<double>(value)));
+}
+
+void SettingsStore::setDoubleForKey(const char* key, double value) {
+    set(key, Json::Value(value));
+}
+
+void SettingsStore::setStringForKey(const char* key, const std::string& value) {
+    set(key, Json::Value(value));
+}
+
+void SettingsStore::set(const char* key, const Json::Value& value) {
+    if (!key) {
+        log("settings store: set with a null key ignored");
+        return;
+    }
+    Json::Value& slot = values_[key];
+    slot = value;
+    // Observers get a copy so that one changing the store cannot leave them a dangling pointer.
+    Json::Value copy = slot;
+    notify(key, &copy);
+}
+
+void SettingsStore::deleteValueForKey(const char* key) {
+    if (!key) return;
+    values_.removeMember(key);
+    notify(key, nullptr);
+}
+
+void SettingsStore::flush() {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "  ";
+    std::string text = Json::writeString(builder, values_) + "\n";
+    const std::string path = filePath();
+    if (!FileUtils::getInstance()->writeStringToFileAtomically(text, path)) {
+        log("settings store: flush to %s failed; the previous file is kept", path.c_str());
+    }
+    notify("", nullptr);
+}
+
+Json::Value SettingsStore::flushedValues() const {
+    Json::Value root(Json::objectValue);
+    bool ok = false;
+    std::string text = FileUtils::getInstance()->getStringFromFile(filePath(), &ok);
+    std::string error;
+    if (ok && parseObject(text, &root, &error)) return root;
+    return Json::Value(Json::objectValue);
+}
+
+int SettingsStore::addObserver(
+    std::function<void(const std::string& key, const Json::Value* value)> observer) {
+    observers_.push_back({nextObserver_, std::move(observer)});
+    return nextObserver_++;
+}
+
+void SettingsStore::removeObserver(int id) {
+    for (auto it = observers_.begin(); it != observers_.end(); ++it) {
+        if (it->id == id) {
+            observers_.erase(it);
+            return;
+        }
+    }
+}
+
+void SettingsStore::notify(const std::string& key, const Json::Value* value) {
+    // A snapshot, so an observer may add or remove observers while being called.
+    auto snapshot = observers_;
+    for (auto& o : snapshot) o.fn(key, value);
+}
+
+}  // namespace engine

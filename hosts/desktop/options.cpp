@@ -1,0 +1,136 @@
+#include "options.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/platform.h"
+
+namespace desktop {
+
+namespace {
+
+bool parseDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end && *end == '\0';
+}
+
+bool parseInt(const std::string& s, long lo, long hi, int& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (!end || *end != '\0' || v < lo || v > hi) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool parseFrame(const std::string& s, int& w, int& h) {
+    auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    return parseInt(s.substr(0, x), 64, 16384, w) && parseInt(s.substr(x + 1), 64, 16384, h);
+}
+
+}  // namespace
+
+std::optional<std::time_t> parseLocalTime(const std::string& text) {
+    int y, mo, d, h, mi, s;
+    char tail;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) !=
+        6)
+        return std::nullopt;
+    if (y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60 || h < 0 ||
+        mi < 0 || s < 0)
+        return std::nullopt;
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = s;
+    tm.tm_isdst = -1;
+    std::time_t t = std::mktime(&tm);
+    // mktime normalises 31 February into March: such a date was not a real one.
+    if (t == static_cast<std::time_t>(-1) || tm.tm_mon != mo - 1 || tm.tm_mday != d)
+        return std::nullopt;
+    return t;
+}
+
+std::optional<int> parseLanguage(const std::string& text) {
+    namespace p = engine::platform;
+    if (text == "en") return p::kEnglish;
+    if (text == "ko") return p::kKorean;
+    if (text == "zh-TW") return p::kChineseTraditional;
+    if (text == "zh-CN") return p::kChineseSimplified;
+    if (text == "fr" || text == "none") return p::kOther;
+    return std::nullopt;
+}
+
+const char* usageText() {
+    return "usage: tuppel-desktop [options]\n"
+           "  --assets DIR               folder of real pictures, sounds and clips\n"
+           "  --now YYYY-MM-DDTHH:MM:SS  local date and time at launch\n"
+           "  --lang en|ko|zh-TW|zh-CN|fr|none  device language (default: from the locale)\n"
+           "  --data DIR                 writable folder (default: ~/.local/share/tuppels-barn/)\n"
+           "  --frame WxH                window size (default 1024x768)\n"
+           "  --screenshot-after S FILE  write a PNG of the window after S seconds, then exit\n"
+           "  --bench-frames N           draw N frames without vsync and print the CPU time per "
+           "frame\n"
+           "Keys: F11 full screen, Escape or Backspace = Back.\n";
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options o;
+    auto fail = [&o](const std::string& message) {
+        if (o.error.empty()) o.error = message;
+    };
+    for (int i = 1; i < argc && o.error.empty(); ++i) {
+        std::string arg = argv[i];
+        auto value = [&](const char* name) -> std::string {
+            if (i + 1 >= argc) {
+                fail(std::string(name) + " needs a value");
+                return "";
+            }
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--assets") {
+            o.assets = value("--assets");
+        } else if (arg == "--now") {
+            std::string v = value("--now");
+            if (o.error.empty() && !(o.now = parseLocalTime(v)))
+                fail("--now wants YYYY-MM-DDTHH:MM:SS, not '" + v + "'");
+        } else if (arg == "--lang") {
+            std::string v = value("--lang");
+            if (o.error.empty() && !(o.language = parseLanguage(v)))
+                fail("--lang wants en, ko, zh-TW, zh-CN, fr or none, not '" + v + "'");
+        } else if (arg == "--data") {
+            o.data = value("--data");
+            if (o.error.empty() && o.data.empty()) fail("--data needs a folder");
+        } else if (arg == "--frame") {
+            std::string v = value("--frame");
+            if (o.error.empty() && !parseFrame(v, o.frameWidth, o.frameHeight))
+                fail("--frame wants WxH (64 to 16384 each), not '" + v + "'");
+        } else if (arg == "--screenshot-after") {
+            std::string s = value("--screenshot-after");
+            if (!o.error.empty()) break;
+            if (!parseDouble(s, o.screenshotAfter) || o.screenshotAfter < 0 ||
+                o.screenshotAfter > 86400)
+                fail("--screenshot-after wants seconds, not '" + s + "'");
+            o.screenshotFile = value("--screenshot-after");
+            if (o.error.empty() && o.screenshotFile.empty())
+                fail("--screenshot-after needs a file");
+        } else if (arg == "--bench-frames") {
+            std::string v = value("--bench-frames");
+            if (o.error.empty() && !parseInt(v, 1, 1000000, o.benchFrames))
+                fail("--bench-frames wants a count, not '" + v + "'");
+        } else {
+            fail("unknown option '" + arg + "'");
+        }
+    }
+    return o;
+}
+
+}  // namespace desktop

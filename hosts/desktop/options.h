@@ -1,0 +1,31 @@
+// Command-line options of the desktop host. Parsing never exits: a bad option is reported in
+// `error` and the caller decides what to do with it.
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace desktop {
+
+struct Options {
+    std::string assets;              // "" = the default search
+    std::optional<std::time_t> now;  // fixed local start time
+    std::optional<int> language;     // engine::platform language code
+    std::string data;                // writable folder ("" = the XDG default)
+    int frameWidth = 1024, frameHeight = 768;
+    double screenshotAfter = -1;  // seconds after launch, < 0 = none
+    std::string screenshotFile;
+    int benchFrames = 0;  // > 0: draw this many frames without vsync and report
+    bool help = false;
+    std::string error;  // non-empty when the command line is unusable
+};
+
+Options parseOptions(int argc, char** argv);
+// A local "YYYY-MM-DDTHH:MM:SS" as a time value; nullopt when malformed.
+std::optional<std::time_t> parseLocalTime(const std::string& text);
+// "en", "ko", "zh-TW", "zh-CN", "fr", "none" as a language code; nullopt when unknown.
+std::optional<int> parseLanguage(const std::string& text);
+const char* usageText();
+
+}  // namespace desktop

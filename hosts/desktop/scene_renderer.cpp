@@ -1,0 +1,415 @@
+#include "scene_renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "engine/assets.h"
+#include "engine/clip_node.h"
+#include "engine/label.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/scene.h"
+#include "engine/scroll_view.h"
+#include "engine/sprite.h"
+#include "engine/texture_cache.h"
+#include "engine/transition.h"
+#include "engine/view.h"
+
+namespace desktop {
+
+using engine::AffineTransform;
+
+namespace {
+
+constexpr float kDesignHeight = 768;
+// Placeholder text height in design points.
+constexpr float kPlaceholderText = 13;
+
+std::string shortName(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// A light colour of its own for each name, so neighbouring placeholders stay apart.
+SDL_Color pastel(const std::string& name, std::uint8_t alpha) {
+    std::size_t h = std::hash<std::string>{}(name);
+    auto channel = [&](int shift) { return static_cast<Uint8>(200 + ((h >> shift) & 0xff) % 50); };
+    return SDL_Color{channel(0), channel(8), channel(16), alpha};
+}
+
+Uint8 scaleAlpha(std::uint8_t opacity, float f) {
+    return static_cast<Uint8>(std::clamp(opacity * f, 0.0f, 255.0f));
+}
+
+// Pixels per node unit (the transform's mean scale).
+float pixelScale(const AffineTransform& t) {
+    return std::sqrt(std::fabs(t.a * t.d - t.b * t.c));
+}
+
+// Node space is drawn mirrored when the transform keeps orientation (the screen flips y once).
+bool mirrored(const AffineTransform& t) {
+    return t.a * t.d - t.b * t.c > 0;
+}
+
+AffineTransform translate(float x, float y) {
+    return AffineTransform{1, 0, 0, 1, x, y};
+}
+
+bool intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
+    return SDL_IntersectRect(&a, &b, &out) == SDL_TRUE;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, TextPainter* text)
+    : renderer_(renderer), text_(text) {}
+
+SceneRenderer::~SceneRenderer() {
+    *alive_ = false;
+}
+
+void SceneRenderer::render() {
+    drew_ = true;
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    auto* director = engine::Director::getInstance();
+    float designH = kDesignHeight;
+    if (engine::View* view = director->getOpenGLView()) {
+        float h = view->getVisibleSize().height;
+        if (h > 0) designH = h;
+    }
+    viewScale_ = outH > 0 ? static_cast<float>(outH) / designH : 1.0f;
+
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+
+    lastCommands_ = 0;
+    if (director->isInTransition()) {
+        // A fade through a colour: the old scene sinks into it, then the new one rises out of it.
+        float p = director->getTransitionProgress();
+        engine::Node* shown =
+            p < 0.5f ? director->getTransitionOutScene() : director->getRunningScene();
+        if (shown) drawScene(shown);
+        float alpha = p < 0.5f ? p * 2 : (1 - p) * 2;
+        engine::Color3B c = director->getTransition()->getFadeColor();
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b,
+                               static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * 255));
+        SDL_RenderFillRect(renderer_, nullptr);
+    } else if (engine::Node* scene = director->getRunningScene()) {
+        drawScene(scene);
+    }
+    text_->endFrame();
+}
+
+void SceneRenderer::drawScene(engine::Node* scene) {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    commands_.clear();
+    clips_.clear();
+    // Design points (y up) to window pixels (y down).
+    AffineTransform screen{viewScale_, 0, 0, -viewScale_, 0, static_cast<float>(outH)};
+    collect(scene, screen, -1);
+    // Higher global z later; equal ones keep drawing order.
+    std::stable_sort(commands_.begin(), commands_.end(),
+                     [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; });
+    currentClip_ = -2;
+    for (const Command& c : commands_) draw(c);
+    flush();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    lastCommands_ += commands_.size();
+}
+
+void SceneRenderer::collect(engine::Node* node, const AffineTransform& parent, int clip) {
+    if (!node->isVisible()) return;
+    AffineTransform t = parent.concat(node->getNodeToParentTransform());
+    float squash = node->getTurnSquash();
+    if (squash != 1) {
+        // A card turning about its vertical axis: narrower about its centre, children with it.
+        float cx = node->getContentSize().width / 2;
+        t = t.concat(translate(cx, 0))
+                .concat(AffineTransform{squash, 0, 0, 1, 0, 0})
+                .concat(translate(-cx, 0));
+    }
+
+    Kind kind;
+    bool draws = true;
+    if (dynamic_cast<engine::Sprite*>(node))
+        kind = Kind::Sprite;
+    else if (dynamic_cast<engine::LayerColor*>(node))
+        kind = Kind::Color;
+    else if (dynamic_cast<engine::Label*>(node))
+        kind = Kind::Label;
+    else if (dynamic_cast<engine::ClipNode*>(node))
+        kind = Kind::Clip;
+    else
+        draws = false, kind = Kind::Sprite;
+
+    int childClip = clip;
+    if (auto* scroll = dynamic_cast<engine::ScrollView*>(node);
+        scroll && scroll->isClippingToBounds()) {
+        const engine::Size& v = scroll->getViewSize();
+        engine::Rect box = engine::applyToRect(engine::Rect(0, 0, v.width, v.height), t);
+        SDL_Rect r{static_cast<int>(std::floor(box.getMinX())),
+                   static_cast<int>(std::floor(box.getMinY())), 0, 0};
+        r.w = static_cast<int>(std::ceil(box.getMaxX())) - r.x;
+        r.h = static_cast<int>(std::ceil(box.getMaxY())) - r.y;
+        if (clip >= 0 && !intersect(clips_[clip], r, r)) r = SDL_Rect{0, 0, 0, 0};
+        clips_.push_back(r);
+        childClip = static_cast<int>(clips_.size()) - 1;
+    }
+
+    const auto& children = node->getChildren();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        collect(children[i], t, childClip);
+    if (draws && node->getOpacity() > 0)
+        commands_.push_back({node->getGlobalZOrder(), kind, node, t, clip});
+    for (; i < children.size(); ++i) collect(children[i], t, childClip);
+}
+
+void SceneRenderer::draw(const Command& c) {
+    useClip(c.clip);
+    switch (c.kind) {
+        case Kind::Sprite:
+            drawSprite(c, *static_cast<const engine::Sprite*>(c.node));
+            break;
+        case Kind::Color:
+            drawColor(c, *static_cast<const engine::LayerColor*>(c.node));
+            break;
+        case Kind::Label:
+            drawLabel(c, *static_cast<const engine::Label*>(c.node));
+            break;
+        case Kind::Clip:
+            drawClip(c, *static_cast<const engine::ClipNode*>(c.node));
+            break;
+    }
+}
+
+void SceneRenderer::drawSprite(const Command& c, const engine::Sprite& s) {
+    engine::Texture* texture = s.getTexture();
+    const engine::Size& size = s.getContentSize();
+    if (!texture || size.width <= 0 || size.height <= 0) return;
+    int pw = 0, ph = 0;
+    SDL_Texture* pixels = pixelsFor(texture, &pw, &ph);
+    if (!pixels) {
+        drawPlaceholder(c.transform, size.width, size.height, s.getOpacity(), s.getPicturePath());
+        return;
+    }
+    // The texture rectangle is in the picture's points, origin at its top-left.
+    engine::Size full = texture->getContentSize();
+    float tw = full.width > 0 ? full.width : static_cast<float>(pw);
+    float th = full.height > 0 ? full.height : static_cast<float>(ph);
+    const engine::Rect& r = s.getTextureRect();
+    float uL = r.getMinX() / tw, uR = r.getMaxX() / tw;
+    float vT = r.getMinY() / th, vB = r.getMaxY() / th;
+    if (s.isFlippedX()) std::swap(uL, uR);
+    if (s.isFlippedY()) std::swap(vT, vB);
+    const engine::Color3B& col = s.getColor();
+    quad(c.transform, 0, 0, size.width, size.height, pixels, uL, vB, uR, vT,
+         SDL_Color{col.r, col.g, col.b, s.getOpacity()});
+}
+
+void SceneRenderer::drawColor(const Command& c, const engine::LayerColor& l) {
+    const engine::Size& size = l.getContentSize();
+    engine::Color4B col = l.getColor4B();
+    quad(c.transform, 0, 0, size.width, size.height, nullptr, 0, 0, 0, 0,
+         SDL_Color{col.r, col.g, col.b, col.a});
+}
+
+void SceneRenderer::drawLabel(const Command& c, const engine::Label& l) {
+    const engine::Size& box = l.getContentSize();
+    const engine::Color3B& col = l.getColor();
+    SDL_Color tint{col.r, col.g, col.b, l.getOpacity()};
+    const std::string& str = l.getString();
+
+    if (l.isCharMap()) {
+        int iw = 0, ih = 0;
+        engine::Texture* texture = l.getTexture();
+        SDL_Texture* pixels = texture ? pixelsFor(texture, &iw, &ih) : nullptr;
+        float cw = static_cast<float>(l.getItemWidth()), ch = static_cast<float>(l.getItemHeight());
+        engine::Size picture = texture ? texture->getContentSize() : engine::Size();
+        if (pixels && cw > 0 && ch > 0 && picture.width >= cw && picture.height >= ch) {
+            int columns = static_cast<int>(picture.width / cw);
+            for (std::size_t k = 0; k < str.size(); ++k) {
+                // A character with no cell keeps its place but shows nothing.
+                int cell = l.cellForChar(static_cast<unsigned char>(str[k]));
+                if (cell < 0) continue;
+                float u0 = (cell % columns) * cw / picture.width,
+                      v0 = (cell / columns) * ch / picture.height;
+                float u1 = u0 + cw / picture.width, v1 = v0 + ch / picture.height;
+                float x = static_cast<float>(k) * cw;
+                quad(c.transform, x, 0, x + cw, ch, pixels, u0, v1, u1, v0, tint);
+            }
+            return;
+        }
+        // No picture: the digits as plain text in the label's box.
+        if (const TextPainter::Text* t = text_->get(
+                str, static_cast<int>(std::lround(ch * 0.8f * viewScale_)), 0, TextAlign::Center)) {
+            float w = t->width / viewScale_, h = t->height / viewScale_;
+            drawText(c.transform, *t, (box.width - w) / 2, (box.height - h) / 2, w, h, tint);
+        }
+        return;
+    }
+
+    const engine::Size& dims = l.getDimensions();
+    bool boxed = dims.width > 0;
+    TextAlign align = l.getHorizontalAlignment() == engine::TextHAlignment::LEFT ? TextAlign::Left
+                      : l.getHorizontalAlignment() == engine::TextHAlignment::CENTER
+                          ? TextAlign::Center
+                          : TextAlign::Right;
+    int px = static_cast<int>(std::lround(l.getSystemFontSize() * viewScale_));
+    int wrap = boxed ? static_cast<int>(std::lround(dims.width * viewScale_)) : 0;
+    const TextPainter::Text* t = text_->get(str, px, wrap, align);
+    if (!t) return;
+    float w = t->width / viewScale_, h = t->height / viewScale_;
+    float x, y;
+    if (boxed) {
+        float bw = dims.width, bh = dims.height > 0 ? dims.height : box.height;
+        x = align == TextAlign::Left ? 0 : align == TextAlign::Center ? (bw - w) / 2 : bw - w;
+        y = l.getVerticalAlignment() == engine::TextVAlignment::TOP      ? bh - h
+            : l.getVerticalAlignment() == engine::TextVAlignment::CENTER ? (bh - h) / 2
+                                                                         : 0;
+    } else {
+        // The content size is an estimate: put the real text so that the anchors coincide.
+        engine::Vec2 a = l.getAnchorPoint();
+        x = a.x * box.width - a.x * w;
+        y = a.y * box.height - a.y * h;
+    }
+    drawText(c.transform, *t, x, y, w, h, tint);
+}
+
+void SceneRenderer::drawClip(const Command& c, const engine::ClipNode& n) {
+    engine::Size stage = n.getInfo().stage;
+    if (stage.width <= 0 || stage.height <= 0) return;
+    // The stage hangs down and right from the node's position.
+    std::string name = shortName(n.getFile());
+    quad(c.transform, 0, -stage.height, stage.width, 0, nullptr, 0, 0, 0, 0,
+         pastel(name, scaleAlpha(n.getOpacity(), 0.25f)));
+    outline(c.transform, 0, -stage.height, stage.width, 0, 1.5f,
+            SDL_Color{40, 90, 160, scaleAlpha(n.getOpacity(), 0.9f)});
+    std::string caption = name;
+    for (const auto& [movie, label] : n.currentLabels()) caption += "\n" + movie + ": " + label;
+    float ps = pixelScale(c.transform);
+    if (ps <= 0 || stage.height * ps < 10) return;
+    const TextPainter::Text* t = text_->get(
+        caption, static_cast<int>(std::lround(kPlaceholderText * viewScale_)), 0, TextAlign::Left);
+    if (!t) return;
+    float w = t->width / ps, h = t->height / ps, pad = 3 / ps * viewScale_;
+    float fit = std::min({1.0f, (stage.width - 2 * pad) / w, (stage.height - 2 * pad) / h});
+    if (fit <= 0) return;
+    w *= fit, h *= fit;
+    drawText(c.transform, *t, pad, -pad - h, w, h, SDL_Color{20, 50, 110, n.getOpacity()});
+}
+
+void SceneRenderer::drawPlaceholder(const AffineTransform& t, float w, float h,
+                                    std::uint8_t opacity, const std::string& path) {
+    std::string name = shortName(path);
+    quad(t, 0, 0, w, h, nullptr, 0, 0, 0, 0, pastel(name, scaleAlpha(opacity, 0.9f)));
+    outline(t, 0, 0, w, h, 1.0f, SDL_Color{110, 110, 110, opacity});
+    float ps = pixelScale(t);
+    if (ps <= 0 || h * ps < 8 || w * ps < 8) return;
+    const TextPainter::Text* text = text_->get(
+        name, static_cast<int>(std::lround(kPlaceholderText * viewScale_)), 0, TextAlign::Center);
+    if (!text) return;
+    float tw = text->width / ps, th = text->height / ps;
+    float fit = std::min({1.0f, w * 0.94f / tw, h * 0.94f / th});
+    tw *= fit, th *= fit;
+    drawText(t, *text, (w - tw) / 2, (h - th) / 2, tw, th, SDL_Color{60, 60, 60, opacity});
+}
+
+void SceneRenderer::drawText(const AffineTransform& t, const TextPainter::Text& text, float x,
+                             float y, float w, float h, SDL_Color color) {
+    // Mirrored nodes keep their texts readable.
+    bool flip = mirrored(t);
+    quad(t, x, y, x + w, y + h, text.texture, flip ? 1.0f : 0.0f, 1, flip ? 0.0f : 1.0f, 0, color);
+}
+
+void SceneRenderer::quad(const AffineTransform& t, float x0, float y0, float x1, float y1,
+                         SDL_Texture* tex, float u0, float v0, float u1, float v1,
+                         SDL_Color color) {
+    if (color.a == 0) return;
+    if (tex != batchTexture_) {
+        flush();
+        batchTexture_ = tex;
+    }
+    int base = static_cast<int>(vertices_.size());
+    const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+    const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+    for (int k = 0; k < 4; ++k) {
+        engine::Vec2 p = t.apply({xs[k], ys[k]});
+        vertices_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, color, SDL_FPoint{us[k], vs[k]}});
+    }
+    for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+}
+
+void SceneRenderer::outline(const AffineTransform& t, float x0, float y0, float x1, float y1,
+                            float pixels, SDL_Color color) {
+    float ps = pixelScale(t);
+    if (ps <= 0) return;
+    // About `pixels` design points wide on screen, at least one pixel, at most half the box.
+    float b = std::max(1.0f, pixels * viewScale_) / ps;
+    float bx = std::min(b, std::fabs(x1 - x0) / 2), by = std::min(b, std::fabs(y1 - y0) / 2);
+    quad(t, x0, y0, x1, y0 + by, nullptr, 0, 0, 0, 0, color);
+    quad(t, x0, y1 - by, x1, y1, nullptr, 0, 0, 0, 0, color);
+    quad(t, x0, y0 + by, x0 + bx, y1 - by, nullptr, 0, 0, 0, 0, color);
+    quad(t, x1 - bx, y0 + by, x1, y1 - by, nullptr, 0, 0, 0, 0, color);
+}
+
+void SceneRenderer::useClip(int clip) {
+    if (clip == currentClip_) return;
+    flush();
+    currentClip_ = clip;
+    if (clip < 0)
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    else
+        SDL_RenderSetClipRect(renderer_, &clips_[clip]);
+}
+
+void SceneRenderer::flush() {
+    if (!indices_.empty()) {
+        bool empty =
+            currentClip_ >= 0 && (clips_[currentClip_].w <= 0 || clips_[currentClip_].h <= 0);
+        if (!empty)
+            SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(),
+                               static_cast<int>(vertices_.size()), indices_.data(),
+                               static_cast<int>(indices_.size()));
+    }
+    vertices_.clear();
+    indices_.clear();
+}
+
+SDL_Texture* SceneRenderer::pixelsFor(engine::Texture* texture, int* w, int* h) {
+    if (texture->isMissing()) return nullptr;
+    auto* image = static_cast<Image*>(texture->getHandle());
+    if (!image) {
+        image = new Image();
+        std::string file = engine::Assets::instance().fullPath(texture->getPath());
+        if (!file.empty()) image->texture = IMG_LoadTexture(renderer_, file.c_str());
+        if (image->texture) {
+            SDL_SetTextureBlendMode(image->texture, SDL_BLENDMODE_BLEND);
+            SDL_QueryTexture(image->texture, nullptr, nullptr, &image->w, &image->h);
+        } else if (reportedBroken_.insert(texture->getPath()).second) {
+            engine::log("picture unreadable: %s (%s)", texture->getPath().c_str(), IMG_GetError());
+        }
+        std::shared_ptr<bool> alive = alive_;
+        texture->setHandle(image, [alive](void* p) {
+            auto* img = static_cast<Image*>(p);
+            if (*alive && img->texture) SDL_DestroyTexture(img->texture);
+            delete img;
+        });
+    }
+    *w = image->w;
+    *h = image->h;
+    return image->texture;
+}
+
+}  // namespace desktop

@@ -1,0 +1,96 @@
+// SceneRenderer: draws the director's stage into an SDL window each frame. It walks the running
+// scene in drawing order (children below z 0, the node, the rest), sorts the result by global z,
+// and draws pictures, colour layers, labels and clip boxes through their full transforms.
+// Missing pictures show as labelled placeholders of their size, so every button can be seen.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/director.h"
+#include "engine/geometry.h"
+#include "text_painter.h"
+
+namespace engine {
+class ClipNode;
+class Label;
+class LayerColor;
+class Node;
+class Sprite;
+class Texture;
+}  // namespace engine
+
+namespace desktop {
+
+class SceneRenderer : public engine::Renderer {
+  public:
+    SceneRenderer(SDL_Renderer* renderer, TextPainter* text);
+    ~SceneRenderer() override;
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Draws the stage into the back buffer (the caller presents it).
+    void render() override;
+    // Whether render() ran since the flag was last cleared.
+    bool drewFrame() const { return drew_; }
+    void clearDrewFrame() { drew_ = false; }
+    // Draw commands of the last frame (for the benchmark's report).
+    std::size_t lastCommandCount() const { return lastCommands_; }
+
+  private:
+    enum class Kind { Sprite, Color, Label, Clip };
+    struct Command {
+        float globalZ;
+        Kind kind;
+        const engine::Node* node;
+        engine::AffineTransform transform;  // node space to window pixels
+        int clip;                           // index into clips_, -1 for none
+    };
+    void drawScene(engine::Node* scene);
+    void collect(engine::Node* node, const engine::AffineTransform& parent, int clip);
+    void draw(const Command& c);
+    void drawSprite(const Command& c, const engine::Sprite& s);
+    void drawColor(const Command& c, const engine::LayerColor& l);
+    void drawLabel(const Command& c, const engine::Label& l);
+    void drawClip(const Command& c, const engine::ClipNode& n);
+    void drawPlaceholder(const engine::AffineTransform& t, float w, float h, std::uint8_t opacity,
+                         const std::string& name);
+    // A text texture placed in node space at (x, y) with a node-space size of (w, h).
+    void drawText(const engine::AffineTransform& t, const TextPainter::Text& text, float x, float y,
+                  float w, float h, SDL_Color color);
+
+    // Geometry, batched while the texture and the clip stay the same.
+    void quad(const engine::AffineTransform& t, float x0, float y0, float x1, float y1,
+              SDL_Texture* tex, float u0, float v0, float u1, float v1, SDL_Color color);
+    void outline(const engine::AffineTransform& t, float x0, float y0, float x1, float y1,
+                 float pixels, SDL_Color color);
+    void useClip(int clip);
+    void flush();
+
+    SDL_Texture* pixelsFor(engine::Texture* texture, int* w, int* h);
+
+    SDL_Renderer* renderer_;
+    TextPainter* text_;
+    float viewScale_ = 1;  // window pixels per design point
+    std::vector<Command> commands_;
+    std::vector<SDL_Rect> clips_;
+    int currentClip_ = -2;
+    SDL_Texture* batchTexture_ = nullptr;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    bool drew_ = false;
+    std::size_t lastCommands_ = 0;
+    // Cleared when this renderer goes, so textures freed later do not touch the dead SDL renderer.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    struct Image {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+    };
+    std::set<std::string> reportedBroken_;
+};
+
+}  // namespace desktop

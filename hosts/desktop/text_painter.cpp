@@ -1,0 +1,136 @@
+#include "text_painter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace desktop {
+
+namespace fs = std::filesystem;
+
+namespace {
+// Drawn texts kept this many frames after their last use.
+constexpr unsigned long kKeepFrames = 120;
+constexpr std::size_t kMaxEntries = 1024;
+
+bool isFontFile(const fs::path& p) {
+    std::string ext = p.extension().string();
+    return ext == ".ttc" || ext == ".otf" || ext == ".ttf";
+}
+}  // namespace
+
+std::string TextPainter::findFont() {
+    std::error_code ec;
+    if (const char* env = std::getenv("TUPPEL_FONT"); env && fs::is_regular_file(env, ec))
+        return env;
+    // Fonts that cover English, Korean and Chinese, in order of preference.
+    static const char* const kCandidates[] = {
+        "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+        "/usr/share/fonts/opentype/noto/NotoSansCJK-Medium.ttc",
+        "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
+        "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",
+        "/usr/share/fonts/google-noto-cjk/NotoSansCJK-Regular.ttc",
+        "/usr/share/fonts/truetype/unfonts-core/UnDotum.ttf",
+        "/usr/share/fonts/truetype/arphic/uming.ttc",
+        "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+        "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+    };
+    for (const char* c : kCandidates)
+        if (fs::is_regular_file(c, ec)) return c;
+    // Any CJK font under the system font folders, then any font at all (Latin at least).
+    std::vector<std::string> cjk, any;
+    for (const char* root : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
+        if (!fs::is_directory(root, ec)) continue;
+        for (auto it = fs::recursive_directory_iterator(root, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (!it->is_regular_file(ec) || !isFontFile(it->path())) continue;
+            std::string name = it->path().filename().string();
+            (name.find("CJK") != std::string::npos ? cjk : any).push_back(it->path().string());
+        }
+    }
+    std::sort(cjk.begin(), cjk.end());
+    std::sort(any.begin(), any.end());
+    if (!cjk.empty()) return cjk.front();
+    for (const auto& f : any)
+        if (f.find("DejaVuSans.ttf") != std::string::npos) return f;
+    return any.empty() ? "" : any.front();
+}
+
+TextPainter::TextPainter(SDL_Renderer* renderer) : renderer_(renderer) {
+    fontPath_ = findFont();
+    if (fontPath_.empty()) {
+        std::fprintf(
+            stderr,
+            "tuppel-desktop: no font found (install fonts-noto-cjk); texts are not drawn\n");
+        return;
+    }
+    if (!font(16)) {
+        std::fprintf(stderr, "tuppel-desktop: cannot open the font %s (%s); texts are not drawn\n",
+                     fontPath_.c_str(), TTF_GetError());
+        fontPath_.clear();
+    }
+}
+
+TextPainter::~TextPainter() {
+    for (auto& [key, e] : cache_)
+        if (e.text.texture) SDL_DestroyTexture(e.text.texture);
+    for (auto& [px, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+}
+
+TTF_Font* TextPainter::font(int pixels) {
+    auto it = fonts_.find(pixels);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFontIndex(fontPath_.c_str(), pixels, 0);
+    fonts_[pixels] = f;
+    return f;
+}
+
+const TextPainter::Text* TextPainter::get(const std::string& text, int pixels, int wrapWidth,
+                                          TextAlign align) {
+    if (text.empty() || fontPath_.empty()) return nullptr;
+    pixels = std::clamp(pixels, 4, 512);
+    wrapWidth = std::max(0, wrapWidth);
+    Key key{text, pixels, wrapWidth, static_cast<int>(align)};
+    auto it = cache_.find(key);
+    if (it != cache_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.text.texture ? &it->second.text : nullptr;
+    }
+    Entry entry;
+    entry.lastUsed = frame_;
+    if (TTF_Font* f = font(pixels)) {
+        TTF_SetFontWrappedAlign(f, align == TextAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
+                                   : align == TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                                                : TTF_WRAPPED_ALIGN_RIGHT);
+        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(
+            f, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth));
+        if (s) {
+            entry.text.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            entry.text.width = s->w;
+            entry.text.height = s->h;
+            if (entry.text.texture)
+                SDL_SetTextureBlendMode(entry.text.texture, SDL_BLENDMODE_BLEND);
+            SDL_FreeSurface(s);
+        }
+    }
+    auto& stored = cache_[key] = entry;
+    return stored.text.texture ? &stored.text : nullptr;
+}
+
+void TextPainter::endFrame() {
+    ++frame_;
+    if (frame_ % 60 != 0 && cache_.size() < kMaxEntries) return;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames || cache_.size() >= kMaxEntries) {
+            if (it->second.text.texture) SDL_DestroyTexture(it->second.text.texture);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace desktop

@@ -1,0 +1,441 @@
+#include "window_host.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <unordered_set>
+
+#include "core/GameApp.h"
+#include "engine/assets.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/event_dispatcher.h"
+#include "engine/file_utils.h"
+#include "engine/host_bridge.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/scene.h"
+#include "engine/view.h"
+#include "mixer_audio.h"
+#include "scene_renderer.h"
+#include "text_painter.h"
+
+namespace desktop {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTitle = "Tuppel's Barn";
+// Longest frame time handed to the game: a stall never turns into a jump.
+constexpr double kMaxDelta = 0.1;
+// When the benchmark runs with no screenshot time given: past the splashes' first fade.
+constexpr double kDefaultBenchAfter = 5.0;
+
+double cpuSeconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+bool isDirectory(const std::string& dir) {
+    std::error_code ec;
+    return !dir.empty() && fs::is_directory(dir, ec);
+}
+
+// The asset folder: the one asked for, else assets/ beside the binary, else the source tree's.
+std::string chooseAssets(const std::string& asked) {
+    if (!asked.empty()) return asked;
+    if (char* base = SDL_GetBasePath()) {
+        std::string beside = std::string(base) + "assets";
+        SDL_free(base);
+        if (isDirectory(beside)) return beside;
+    }
+    return isDirectory(TUPPEL_SOURCE_ASSETS) ? TUPPEL_SOURCE_ASSETS : "";
+}
+
+std::string runningSceneName() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return "no scene";
+    const auto& children = scene->getChildren();
+    return children.empty() ? scene->getClassName() : children.front()->getClassName();
+}
+
+}  // namespace
+
+WindowHost::WindowHost(Options options) : options_(std::move(options)) {}
+
+WindowHost::~WindowHost() {
+    if (auto* director = engine::Director::peekInstance()) director->setRenderer(nullptr);
+    engine::AudioEngine::getInstance()->setBackend(nullptr);
+    engine::HostBridge::getInstance()->setHost(nullptr);
+    delete app_;
+    renderer_.reset();
+    text_.reset();
+    audio_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+}
+
+void WindowHost::prepareEngine() {
+    std::string assets = chooseAssets(options_.assets);
+    if (!options_.assets.empty() && !isDirectory(assets))
+        std::fprintf(stderr,
+                     "tuppel-desktop: no asset folder %s; pictures are drawn as placeholders\n",
+                     assets.c_str());
+    engine::Assets::instance().setRoot(assets);
+    if (!options_.data.empty()) engine::FileUtils::getInstance()->setWritablePath(options_.data);
+    engine::platform::setCurrentLanguage(
+        options_.language ? *options_.language : engine::platform::languageFromEnvironment());
+    if (options_.now)
+        engine::platform::setNow(*options_.now);
+    else
+        engine::platform::useRealClock();
+
+    host_ = std::make_unique<engine::RecordingHost>();
+    engine::HostBridge::getInstance()->setHost(host_.get());
+    audio_ = std::make_unique<MixerAudio>();
+    audio_->open();
+    engine::AudioEngine::getInstance()->setBackend(audio_.get());
+}
+
+bool WindowHost::openWindow() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options_.frameWidth, options_.frameHeight,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return false;
+    SDL_SetWindowMinimumSize(window_, 160, 120);
+    sdlRenderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdlRenderer_) return false;
+    SDL_SetRenderDrawBlendMode(sdlRenderer_, SDL_BLENDMODE_BLEND);
+    text_ = std::make_unique<TextPainter>(sdlRenderer_);
+    renderer_ = std::make_unique<SceneRenderer>(sdlRenderer_, text_.get());
+    return true;
+}
+
+int WindowHost::run() {
+    bool video = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    std::string why = video ? "" : SDL_GetError();
+    // SDL falls back to drawing off screen when it finds no display; nobody would see that
+    // window, so it counts as none unless asked for by name (SDL_VIDEODRIVER).
+    if (video && !SDL_getenv("SDL_VIDEODRIVER")) {
+        std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver == "offscreen" || driver == "dummy")
+            video = false, why = "only an off-screen video driver";
+    }
+    if (!video) {
+        std::fprintf(stderr,
+                     "tuppel-desktop: no display to open a window on (%s).\n"
+                     "The headless host plays the game without one: tuppel-headless --help\n",
+                     why.c_str());
+        return kExitNoDisplay;
+    }
+    if (!(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG))
+        std::fprintf(stderr,
+                     "tuppel-desktop: no PNG support (%s); pictures are drawn as placeholders\n",
+                     IMG_GetError());
+    if (TTF_Init() != 0)
+        std::fprintf(stderr, "tuppel-desktop: no font engine (%s)\n", TTF_GetError());
+
+    prepareEngine();
+    app_ = new GameApp();
+    app_->initGLContextAttrs();
+    if (!openWindow()) {
+        std::fprintf(stderr, "tuppel-desktop: cannot open a window (%s)\n", SDL_GetError());
+        return kExitNoDisplay;
+    }
+
+    auto* director = engine::Director::getInstance();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+    director->setOpenGLView(engine::View::createWithRect(
+        kTitle, engine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h))));
+    director->setRenderer(renderer_.get());
+    app_->applicationDidFinishLaunching();
+
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double nextFrame = static_cast<double>(last) / freq;
+    double benchAt = options_.screenshotAfter >= 0 ? options_.screenshotAfter : kDefaultBenchAfter;
+
+    while (!quit_) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e);
+        if (quit_ || director->isEnded()) break;
+
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = std::clamp(static_cast<double>(now - last) / freq, 0.0, kMaxDelta);
+        last = now;
+        hostTime_ += dt;
+        engine::platform::advanceClock(dt);
+
+        renderer_->clearDrewFrame();
+        director->mainLoop(static_cast<float>(dt));
+        if (director->isEnded()) break;
+
+        if (options_.benchFrames > 0 && hostTime_ >= benchAt) {
+            runBenchmark();
+            if (options_.screenshotAfter < 0) return 0;
+            renderer_->clearDrewFrame();
+        }
+        if (options_.screenshotAfter >= 0 && hostTime_ >= options_.screenshotAfter) {
+            if (!renderer_->drewFrame()) renderer_->render();
+            return saveScreenshot(options_.screenshotFile) ? 0 : 1;
+        }
+        if (!renderer_->drewFrame() && redraw_) renderer_->render();
+        if (renderer_->drewFrame()) SDL_RenderPresent(sdlRenderer_);
+        redraw_ = false;
+
+        if (!director->isAnimating()) {
+            // Nothing moves while the loop is stopped: wait for input instead of spinning.
+            SDL_WaitEventTimeout(nullptr, minimized_ ? 100 : 16);
+            nextFrame = static_cast<double>(SDL_GetPerformanceCounter()) / freq;
+            continue;
+        }
+        // Vsync paces the loop; where the display has none, sleep to the next frame time.
+        double interval =
+            director->getAnimationInterval() > 0 ? director->getAnimationInterval() : 1.0 / 60;
+        nextFrame += interval;
+        double t = static_cast<double>(SDL_GetPerformanceCounter()) / freq;
+        if (t < nextFrame)
+            SDL_Delay(static_cast<Uint32>((nextFrame - t) * 1000));
+        else if (t - nextFrame > interval)
+            nextFrame = t;
+    }
+    return 0;
+}
+
+void WindowHost::handle(const SDL_Event& e) {
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit_ = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    syncFrameSize();
+                    redraw_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    redraw_ = true;
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    minimized_ = true;
+                    toBackground();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    toBackground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    minimized_ = false;
+                    toForeground();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (!minimized_) toForeground();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            }
+            break;
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+                e.key.keysym.sym == SDLK_AC_BACK)
+                dispatcher->dispatchKey(engine::KEY_BACK, true);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            // Touch screens also send mouse events; their fingers are handled on their own.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                mouseDown_ || active_.count(0))
+                break;
+            mouseDown_ = true;
+            touch(engine::TouchPhase::Began, 0,
+                  {designX(e.button.x + 0.5f), designY(e.button.y + 0.5f)});
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            touch(engine::TouchPhase::Moved, 0,
+                  {designX(e.motion.x + 0.5f), designY(e.motion.y + 0.5f)});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                !mouseDown_)
+                break;
+            mouseDown_ = false;
+            touch(engine::TouchPhase::Ended, 0,
+                  {designX(e.button.x + 0.5f), designY(e.button.y + 0.5f)});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+            engine::Vec2 at{e.tfinger.x * visible.width, (1 - e.tfinger.y) * visible.height};
+            auto it = fingers_.find(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN) {
+                if (it != fingers_.end()) break;
+                int id = freeTouchId();
+                fingers_[e.tfinger.fingerId] = id;
+                touch(engine::TouchPhase::Began, id, at);
+            } else if (it != fingers_.end()) {
+                int id = it->second;
+                if (e.type == SDL_FINGERUP) fingers_.erase(it);
+                touch(
+                    e.type == SDL_FINGERUP ? engine::TouchPhase::Ended : engine::TouchPhase::Moved,
+                    id, at);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+int WindowHost::freeTouchId() const {
+    int id = 0;
+    while (active_.count(id)) ++id;
+    return id;
+}
+
+void WindowHost::touch(engine::TouchPhase phase, int id, engine::Vec2 at) {
+    if (phase == engine::TouchPhase::Ended || phase == engine::TouchPhase::Cancelled)
+        active_.erase(id);
+    else
+        active_[id] = at;
+    engine::Director::getInstance()->getEventDispatcher()->dispatchTouches(phase, {{id, at}});
+}
+
+void WindowHost::cancelTouches() {
+    auto held = active_;
+    active_.clear();
+    fingers_.clear();
+    mouseDown_ = false;
+    for (const auto& [id, at] : held)
+        engine::Director::getInstance()->getEventDispatcher()->dispatchTouches(
+            engine::TouchPhase::Cancelled, {{id, at}});
+}
+
+void WindowHost::toBackground() {
+    if (background_) return;
+    background_ = true;
+    // A finger that was down when the window went away never comes up here.
+    cancelTouches();
+    app_->applicationDidEnterBackground();
+}
+
+void WindowHost::toForeground() {
+    if (!background_) return;
+    background_ = false;
+    app_->applicationWillEnterForeground();
+    redraw_ = true;
+}
+
+void WindowHost::syncFrameSize() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    if (engine::View* view = engine::Director::getInstance()->getOpenGLView())
+        view->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+}
+
+float WindowHost::designX(float windowX) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    return w > 0 ? windowX * visible.width / static_cast<float>(w) : 0;
+}
+
+float WindowHost::designY(float windowY) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    return h > 0 ? (static_cast<float>(h) - windowY) * visible.height / static_cast<float>(h) : 0;
+}
+
+bool WindowHost::saveScreenshot(const std::string& file) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    if (!shot) {
+        std::fprintf(stderr, "tuppel-desktop: screenshot failed (%s)\n", SDL_GetError());
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
+                                   shot->pitch) == 0;
+    std::unordered_set<Uint32> colours;
+    for (int y = 0; ok && y < h; ++y) {
+        const auto* row =
+            static_cast<const Uint8*>(shot->pixels) + static_cast<std::ptrdiff_t>(y) * shot->pitch;
+        for (int x = 0; x < w; ++x)
+            colours.insert(static_cast<Uint32>(row[3 * x]) << 16 | row[3 * x + 1] << 8 |
+                           row[3 * x + 2]);
+    }
+    // Written beside the target and renamed over it, so a reader never sees half a picture.
+    std::string temp = file + ".part";
+    ok = ok && IMG_SavePNG(shot, temp.c_str()) == 0;
+    SDL_FreeSurface(shot);
+    std::error_code ec;
+    if (ok) fs::rename(temp, file, ec);
+    if (!ok || ec) {
+        fs::remove(temp, ec);
+        std::fprintf(stderr, "tuppel-desktop: cannot write the screenshot %s (%s)\n", file.c_str(),
+                     ok ? "rename failed" : SDL_GetError());
+        return false;
+    }
+    std::printf("screenshot %s %dx%d colours %zu scene %s\n", file.c_str(), w, h, colours.size(),
+                runningSceneName().c_str());
+    std::fflush(stdout);
+    return true;
+}
+
+void WindowHost::runBenchmark() {
+    SDL_RenderSetVSync(sdlRenderer_, 0);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdlRenderer_, &info);
+    int n = options_.benchFrames;
+    double thread0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID),
+           process0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    auto wall0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) {
+        renderer_->render();
+        SDL_RenderPresent(sdlRenderer_);
+    }
+    // Reading one pixel waits for the drawing to finish, so the wall time counts all of it.
+    Uint8 pixel[4];
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(sdlRenderer_, &one, SDL_PIXELFORMAT_RGBA32, pixel, 4);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    double thread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread0;
+    double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0;
+    std::printf(
+        "bench %d frames of %s (%zu draw commands, %s renderer): %.3f ms CPU per frame on the main "
+        "thread, %.3f ms CPU in the whole process, %.3f ms wall; budget 16.7 ms\n",
+        n, runningSceneName().c_str(), renderer_->lastCommandCount(), info.name ? info.name : "?",
+        thread * 1000 / n, process * 1000 / n, wall * 1000 / n);
+    std::fflush(stdout);
+    SDL_RenderSetVSync(sdlRenderer_, 1);
+}
+
+}  // namespace desktop

@@ -1,0 +1,233 @@
+#include "options.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/platform.h"
+
+namespace headless {
+
+namespace {
+
+bool isDigit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// [+-]digits
+bool isInteger(const std::string& s) {
+    std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+    if (i >= s.size()) return false;
+    for (; i < s.size(); ++i)
+        if (!isDigit(s[i])) return false;
+    return true;
+}
+
+// [+-]digits[.digits][(e|E)[+-]digits] with a digit before or after the point. Plain decimal
+// notation only: strtod alone would also take "inf", "nan" and hexadecimal.
+bool isDecimal(const std::string& s) {
+    std::size_t i = 0, n = s.size();
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < n && isDigit(s[i])) ++i, ++digits;
+    if (i < n && s[i] == '.') {
+        ++i;
+        while (i < n && isDigit(s[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t expDigits = 0;
+        while (i < n && isDigit(s[i])) ++i, ++expDigits;
+        if (expDigits == 0) return false;
+    }
+    return i == n;
+}
+
+bool parseUnsigned(const std::string& s, unsigned& out) {
+    if (s.empty() || !isDigit(s[0])) return false;
+    for (char c : s)
+        if (!isDigit(c)) return false;
+    errno = 0;
+    unsigned long long v = std::strtoull(s.c_str(), nullptr, 10);
+    if (errno == ERANGE || v > UINT_MAX) return false;
+    out = static_cast<unsigned>(v);
+    return true;
+}
+
+bool parseFrame(const std::string& s, int& w, int& h) {
+    std::size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    unsigned uw = 0, uh = 0;
+    if (!parseUnsigned(s.substr(0, x), uw) || !parseUnsigned(s.substr(x + 1), uh)) return false;
+    if (uw < 1 || uh < 1 || uw > 16384 || uh > 16384) return false;
+    w = static_cast<int>(uw);
+    h = static_cast<int>(uh);
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::time_t> parseLocalTime(const std::string& text) {
+    // Exactly YYYY-MM-DDTHH:MM:SS: fixed widths, digits only.
+    static const char kShape[] = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != sizeof kShape - 1) return std::nullopt;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (kShape[i] == 'd' ? !isDigit(text[i]) : text[i] != kShape[i]) return std::nullopt;
+    }
+    auto num = [&](std::size_t at, std::size_t len) {
+        return std::atoi(text.substr(at, len).c_str());
+    };
+    int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2),
+        s = num(17, 2);
+    if (y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59)
+        return std::nullopt;
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = s;
+    tm.tm_isdst = -1;
+    std::time_t t = std::mktime(&tm);
+    // mktime turns 31 February into March: that was no real date.
+    if (t == static_cast<std::time_t>(-1) || tm.tm_mon != mo - 1 || tm.tm_mday != d)
+        return std::nullopt;
+    return t;
+}
+
+std::optional<int> parseLanguage(const std::string& text) {
+    namespace p = engine::platform;
+    if (text == "en") return p::kEnglish;
+    if (text == "ko") return p::kKorean;
+    if (text == "zh-TW") return p::kChineseTraditional;
+    if (text == "zh-CN") return p::kChineseSimplified;
+    if (text == "fr") return p::kOther;
+    if (text == "none") return kNoLanguage;
+    return std::nullopt;
+}
+
+Json::Value parseStoreValue(const std::string& text) {
+    if (text == "true") return Json::Value(true);
+    if (text == "false") return Json::Value(false);
+    if (isInteger(text)) {
+        errno = 0;
+        long long v = std::strtoll(text.c_str(), nullptr, 10);
+        if (errno != ERANGE && v >= INT_MIN && v <= INT_MAX)
+            return Json::Value(static_cast<int>(v));
+        // Too large for an int: it is still a number, kept as a real.
+    }
+    if (isDecimal(text)) {
+        double v = std::strtod(text.c_str(), nullptr);
+        if (std::isfinite(v) && std::fabs(v) <= 3.4e38) return Json::Value(v);
+    }
+    return Json::Value(text);
+}
+
+const char* usageText() {
+    return "usage: tuppel-headless [options]\n"
+           "  --data DIR                 writable folder, kept (default: a fresh temporary one)\n"
+           "  --now YYYY-MM-DDTHH:MM:SS  local date and time at launch (default: now)\n"
+           "  --lang en|ko|zh-TW|zh-CN|fr|none  device language (default en; none: no language\n"
+           "                             reported, code -1)\n"
+           "  --frame WxH                frame size (default 1024x768)\n"
+           "  --rand-seed N              srand(N) before launch\n"
+           "  --device-seed N            seed of the random device's answers\n"
+           "  --assets DIR               folder of real pictures, sounds and clips\n"
+           "  --store KEY=VALUE          written to the store and flushed before launch "
+           "(repeatable)\n"
+           "  --script FILE|-            commands to run (- for standard input)\n"
+           "  --seconds S                stop after S seconds of host time (default 30)\n"
+           "  --trace FILE               where the trace goes (default standard output)\n"
+           "  --pretty                   human-readable trace lines instead of JSON\n"
+           "Exit codes: 0 the run ended (script, time limit or the game's own end); 1 the trace\n"
+           "could not be written; 2 a bad command line or script (nothing was run).\n";
+}
+
+Options parseOptions(int argc, const char* const* argv) {
+    Options o;
+    auto fail = [&o](const std::string& message) {
+        if (o.error.empty()) o.error = message;
+    };
+    for (int i = 1; i < argc && o.error.empty(); ++i) {
+        const std::string arg = argv[i];
+        bool missing = false;
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                fail(arg + " needs a value");
+                missing = true;
+                return "";
+            }
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--pretty") {
+            o.pretty = true;
+        } else if (arg == "--data") {
+            o.data = value();
+            if (!missing && o.data.empty()) fail("--data needs a folder");
+        } else if (arg == "--now") {
+            std::string v = value();
+            if (!missing && !(o.now = parseLocalTime(v)))
+                fail("--now wants a real local date and time as YYYY-MM-DDTHH:MM:SS, not '" + v +
+                     "'");
+        } else if (arg == "--lang") {
+            std::string v = value();
+            std::optional<int> code = parseLanguage(v);
+            if (!missing && !code)
+                fail("--lang wants en, ko, zh-TW, zh-CN, fr or none, not '" + v + "'");
+            if (code) o.language = *code;
+        } else if (arg == "--frame") {
+            std::string v = value();
+            if (!missing && !parseFrame(v, o.frameWidth, o.frameHeight))
+                fail("--frame wants WxH (1 to 16384 each), not '" + v + "'");
+        } else if (arg == "--rand-seed" || arg == "--device-seed") {
+            std::string v = value();
+            unsigned seed = 0;
+            if (!missing && !parseUnsigned(v, seed)) {
+                fail(arg + " wants a number from 0 to " + std::to_string(UINT_MAX) + ", not '" + v +
+                     "'");
+            } else if (!missing) {
+                (arg == "--rand-seed" ? o.randSeed : o.deviceSeed) = seed;
+            }
+        } else if (arg == "--assets") {
+            o.assets = value();
+            if (!missing && o.assets.empty()) fail("--assets needs a folder");
+        } else if (arg == "--store") {
+            std::string v = value();
+            std::size_t eq = v.find('=');
+            if (!missing && (eq == std::string::npos || eq == 0)) {
+                fail("--store wants KEY=VALUE, not '" + v + "'");
+            } else if (!missing) {
+                o.store.emplace_back(v.substr(0, eq), parseStoreValue(v.substr(eq + 1)));
+            }
+        } else if (arg == "--script") {
+            std::string v = value();
+            if (!missing && v.empty()) fail("--script needs a file or -");
+            if (!missing) o.script = v;
+        } else if (arg == "--seconds") {
+            std::string v = value();
+            double s = 0;
+            if (!missing) {
+                if (!isDecimal(v) || !((s = std::strtod(v.c_str(), nullptr)) >= 0) || s > 1e6)
+                    fail("--seconds wants a number of seconds from 0 to 1000000, not '" + v + "'");
+                else
+                    o.seconds = s;
+            }
+        } else if (arg == "--trace") {
+            o.trace = value();
+            if (!missing && o.trace.empty()) fail("--trace needs a file");
+        } else {
+            fail("unknown option '" + arg + "'");
+        }
+    }
+    return o;
+}
+
+}  // namespace headless

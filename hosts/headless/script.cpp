@@ -1,0 +1,237 @@
+#include "script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace headless {
+
+namespace {
+
+// A script may run for at most this long (about eleven days of frames), so frame counts stay
+// far from overflowing.
+constexpr double kMaxSeconds = 1e6;
+
+bool isDigit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// Plain decimal notation only (no "inf", "nan" or hexadecimal).
+bool parseNumber(const std::string& s, double& out) {
+    std::size_t i = 0, n = s.size(), digits = 0;
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    while (i < n && isDigit(s[i])) ++i, ++digits;
+    if (i < n && s[i] == '.') {
+        ++i;
+        while (i < n && isDigit(s[i])) ++i, ++digits;
+    }
+    if (digits == 0 || i != n) return false;
+    out = std::strtod(s.c_str(), nullptr);
+    return std::isfinite(out);
+}
+
+bool parseInt(const std::string& s, int& out) {
+    std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+    if (i >= s.size()) return false;
+    for (std::size_t k = i; k < s.size(); ++k)
+        if (!isDigit(s[k])) return false;
+    errno = 0;
+    long long v = std::strtoll(s.c_str(), nullptr, 10);
+    if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+// Reads the words of one line; the first problem is kept and later reads give zeros, so a command
+// is checked once, after all its words were read.
+class LineParser {
+  public:
+    explicit LineParser(std::vector<std::string> words) : words_(std::move(words)) {}
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    void fail(const std::string& message) {
+        if (error_.empty()) error_ = message;
+    }
+    bool done() const { return next_ >= words_.size(); }
+    std::string word(const char* what) {
+        if (done()) {
+            fail(std::string("missing ") + what);
+            return "";
+        }
+        return words_[next_++];
+    }
+    double number(const char* what) {
+        std::string w = word(what);
+        double v = 0;
+        if (ok() && !parseNumber(w, v)) fail(std::string(what) + " is not a number: '" + w + "'");
+        return ok() ? v : 0;
+    }
+    float coordinate(const char* what) {
+        double v = number(what);
+        if (std::fabs(v) > 1e7) fail(std::string(what) + " is out of range");
+        return ok() ? static_cast<float>(v) : 0;
+    }
+    int integer(const char* what) {
+        std::string w = word(what);
+        int v = 0;
+        if (ok() && !parseInt(w, v)) fail(std::string(what) + " is not an integer: '" + w + "'");
+        return ok() ? v : 0;
+    }
+    // No words may follow a complete command.
+    void end(const std::string& command) {
+        if (ok() && !done()) fail("unexpected '" + words_[next_] + "' after " + command);
+    }
+
+  private:
+    std::vector<std::string> words_;
+    std::size_t next_ = 0;
+    std::string error_;
+};
+
+long framesOf(double seconds) {
+    return std::lround(seconds / kFrameSeconds);
+}
+
+// One script line, after its time, as the events it stands for starting at `frame`. Nothing is
+// added when the line is malformed (the parser then holds the error).
+void parseCommand(LineParser& p, long frame, int line, std::vector<HostEvent>& out) {
+    const std::string command = p.word("command");
+    std::vector<HostEvent> events;
+    auto touch = [&](long f, engine::TouchPhase phase, std::vector<engine::TouchPoint> points) {
+        HostEvent e;
+        e.frame = f;
+        e.line = line;
+        e.kind = HostEvent::Kind::Touch;
+        e.phase = phase;
+        e.points = std::move(points);
+        events.push_back(std::move(e));
+    };
+    auto simple = [&](HostEvent::Kind kind, int key = 0) {
+        HostEvent e;
+        e.frame = frame;
+        e.line = line;
+        e.kind = kind;
+        e.key = key;
+        events.push_back(std::move(e));
+    };
+
+    if (command == "tap") {
+        float x = p.coordinate("X"), y = p.coordinate("Y");
+        p.end(command);
+        touch(frame, engine::TouchPhase::Began, {{0, {x, y}}});
+        touch(frame + 1, engine::TouchPhase::Ended, {{0, {x, y}}});
+    } else if (command == "down" || command == "move" || command == "up") {
+        int id = p.integer("ID");
+        float x = p.coordinate("X"), y = p.coordinate("Y");
+        p.end(command);
+        engine::TouchPhase phase = command == "down"   ? engine::TouchPhase::Began
+                                   : command == "move" ? engine::TouchPhase::Moved
+                                                       : engine::TouchPhase::Ended;
+        touch(frame, phase, {{id, {x, y}}});
+    } else if (command == "cancel") {
+        int id = p.integer("ID");
+        p.end(command);
+        touch(frame, engine::TouchPhase::Cancelled, {{id, {}}});
+    } else if (command == "multi") {
+        std::vector<engine::TouchPoint> points;
+        do {
+            int id = p.integer("ID");
+            float x = p.coordinate("X"), y = p.coordinate("Y");
+            for (const auto& pt : points)
+                if (pt.id == id) p.fail("touch " + std::to_string(id) + " is given twice");
+            points.push_back({id, {x, y}});
+        } while (p.ok() && !p.done());
+        touch(frame, engine::TouchPhase::Began, std::move(points));
+    } else if (command == "drag") {
+        int id = p.integer("ID");
+        float x1 = p.coordinate("X1"), y1 = p.coordinate("Y1");
+        float x2 = p.coordinate("X2"), y2 = p.coordinate("Y2");
+        int moves = p.integer("N");
+        p.end(command);
+        if (p.ok() && (moves < 0 || moves > 100000)) p.fail("N must be from 0 to 100000");
+        if (p.ok()) {
+            touch(frame, engine::TouchPhase::Began, {{id, {x1, y1}}});
+            for (int i = 1; i <= moves; ++i) {
+                float f = static_cast<float>(i) / static_cast<float>(moves);
+                touch(frame + i, engine::TouchPhase::Moved,
+                      {{id, {x1 + (x2 - x1) * f, y1 + (y2 - y1) * f}}});
+            }
+            touch(frame + moves + 1, engine::TouchPhase::Ended, {{id, {x2, y2}}});
+        }
+    } else if (command == "key") {
+        std::string which = p.word("key");
+        int code = engine::KEY_BACK;
+        if (p.ok() && which != "back" && !parseInt(which, code))
+            p.fail("key wants back or a key code, not '" + which + "'");
+        p.end(command);
+        simple(HostEvent::Kind::Key, code);
+    } else if (command == "background" || command == "foreground" || command == "dump" ||
+               command == "quit") {
+        p.end(command);
+        simple(command == "background"   ? HostEvent::Kind::Background
+               : command == "foreground" ? HostEvent::Kind::Foreground
+               : command == "dump"       ? HostEvent::Kind::Dump
+                                         : HostEvent::Kind::Quit);
+    } else if (p.ok()) {
+        p.fail("unknown command '" + command + "'");
+    }
+    if (p.ok()) out.insert(out.end(), events.begin(), events.end());
+}
+
+// The frame a line's time names: "at T" from launch, "+T" from the previous line.
+long parseTime(LineParser& p, long previous) {
+    std::string first = p.word("time");
+    double seconds = 0;
+    long frame = 0;  // the frame the time counts from
+    if (first == "at") {
+        seconds = p.number("time");
+        if (p.ok() && seconds < 0) p.fail("time must not be negative");
+    } else if (first.size() > 1 && first[0] == '+' && first[1] != '+' && first[1] != '-') {
+        if (!parseNumber(first.substr(1), seconds)) p.fail("time is not a number: '" + first + "'");
+        frame = previous;
+    } else {
+        p.fail("a line starts with 'at T' or '+T', not '" + first + "'");
+    }
+    if (p.ok() && frame * kFrameSeconds + seconds > kMaxSeconds)
+        p.fail("time must be at most 1000000 seconds");
+    if (!p.ok()) return previous;
+    return frame + framesOf(seconds);
+}
+
+}  // namespace
+
+bool parseScript(const std::string& text, std::vector<HostEvent>& events, std::string& error) {
+    events.clear();
+    std::vector<HostEvent> out;
+    std::istringstream in(text);
+    std::string raw;
+    int line = 0;
+    long previous = 0;
+    while (std::getline(in, raw)) {
+        ++line;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        std::istringstream words(raw.substr(0, raw.find('#')));
+        std::vector<std::string> list;
+        for (std::string w; words >> w;) list.push_back(w);
+        if (list.empty()) continue;
+        LineParser p(std::move(list));
+        long frame = parseTime(p, previous);
+        if (p.ok()) parseCommand(p, frame, line, out);
+        if (!p.ok()) {
+            error = "line " + std::to_string(line) + ": " + p.error() + ": " + raw;
+            return false;
+        }
+        previous = frame;
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const HostEvent& a, const HostEvent& b) { return a.frame < b.frame; });
+    events = std::move(out);
+    return true;
+}
+
+}  // namespace headless

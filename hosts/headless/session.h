@@ -1,0 +1,20 @@
+// Session: one headless run of the game. Pins the platform seams, launches the game on a view of
+// the frame size, feeds it the script's events frame by frame (1/60 s each, counted also while
+// the game's loop is stopped) and writes everything the game does to the trace.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "options.h"
+#include "script.h"
+#include "trace_writer.h"
+
+namespace headless {
+
+// Runs until the script quits, the game ends its director, or the time limit passes; writes an
+// "end" record then, and returns the process exit code (0). `dataDir` must exist.
+int runSession(const Options& options, const std::string& dataDir,
+               const std::vector<HostEvent>& events, TraceWriter& trace);
+
+}  // namespace headless

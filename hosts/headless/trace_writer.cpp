@@ -1,0 +1,130 @@
+#include "trace_writer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace headless {
+
+namespace {
+
+std::unique_ptr<Json::StreamWriter> makeWriter() {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["commentStyle"] = "None";
+    // Three decimals are plenty for seconds, points and volumes, and keep float noise
+    // (0.30000001192...) out of the trace.
+    builder["precision"] = 3;
+    builder["precisionType"] = "decimal";
+    builder["emitUTF8"] = false;
+    return std::unique_ptr<Json::StreamWriter>(builder.newStreamWriter());
+}
+
+std::string compact(Json::StreamWriter& writer, const Json::Value& v) {
+    std::ostringstream out;
+    writer.write(v, &out);
+    return out.str();
+}
+
+}  // namespace
+
+TraceWriter::TraceWriter(std::ostream& out, bool pretty)
+    : out_(out), pretty_(pretty), writer_(makeWriter()) {}
+
+TraceWriter::~TraceWriter() = default;
+
+double TraceWriter::secondsOf(long frame) {
+    return std::round(static_cast<double>(frame) * 1000.0 / 60.0) / 1000.0;
+}
+
+void TraceWriter::write(Json::Value record) {
+    record["f"] = Json::Value(static_cast<Json::Int64>(frame_));
+    record["t"] = secondsOf(frame_);
+    if (pretty_) {
+        out_ << prettyLine(record);
+    } else {
+        writer_->write(record, &out_);
+        out_ << '\n';
+    }
+    out_.flush();
+}
+
+namespace {
+
+void prettyNode(Json::StreamWriter& w, const Json::Value& node, int depth, std::string& out) {
+    if (!node.isObject()) return;
+    out += std::string(static_cast<std::size_t>(depth) * 2 + 4, ' ');
+    out += node["class"].asString();
+    out += " tag=" + compact(w, node["tag"]) + " z=" + compact(w, node["z"]);
+    out += " pos=" + compact(w, node["pos"]) + " size=" + compact(w, node["size"]);
+    out += " box=" + compact(w, node["box"]);
+    const Json::Value& scale = node["scale"];
+    if (scale.isArray() && (scale[0].asDouble() != 1 || scale[1].asDouble() != 1))
+        out += " scale=" + compact(w, scale);
+    if (node["rotation"].asDouble() != 0) out += " rotation=" + compact(w, node["rotation"]);
+    if (!node["visible"].asBool()) out += " hidden";
+    if (node["opacity"].asInt() != 255) out += " opacity=" + compact(w, node["opacity"]);
+    if (node["picture"].isString()) out += " picture=" + node["picture"].asString();
+    if (node["clip"].isObject())
+        out +=
+            " clip=" + node["clip"]["file"].asString() + " " + compact(w, node["clip"]["labels"]);
+    if (node["text"].isString()) out += " text=" + compact(w, node["text"]);
+    out += '\n';
+    for (const Json::Value& child : node["children"]) prettyNode(w, child, depth + 1, out);
+}
+
+}  // namespace
+
+std::string TraceWriter::prettyLine(const Json::Value& r) const {
+    char stamp[48];
+    std::snprintf(stamp, sizeof stamp, "%9.3f %7ld  ", r["t"].asDouble(), frame_);
+    const std::string type = r["type"].asString();
+    char label[16];
+    std::snprintf(label, sizeof label, "%-7s", type.c_str());
+    std::string line = std::string(stamp) + label;
+    Json::StreamWriter& w = *writer_;
+    if (type == "log") {
+        // One record, one line: a text's own line breaks are shown, not made.
+        for (char c : r["text"].asString()) {
+            if (c == '\n')
+                line += "\\n";
+            else
+                line += c;
+        }
+    } else if (type == "scene") {
+        line += r["event"].asString() + " " + r["name"].asString();
+    } else if (type == "effect") {
+        line += r["op"].asString();
+        if (!r["path"].asString().empty()) line += " " + r["path"].asString();
+        line += " #" + compact(w, r["id"]);
+    } else if (type == "music") {
+        line += r["op"].asString() + " " + r["path"].asString() +
+                (r["loop"].asBool() ? " loop" : "") + " volume " + compact(w, r["volume"]);
+    } else if (type == "host") {
+        line += r["method"].asString() + r["signature"].asString();
+        if (!r["arg"].isNull()) line += " " + compact(w, r["arg"]);
+        line += r["found"].asBool() ? " found" : " missing";
+    } else if (type == "store") {
+        line += r["op"].asString();
+        if (r.isMember("key")) line += " " + r["key"].asString();
+        if (r.isMember("value")) line += " = " + compact(w, r["value"]);
+    } else if (type == "loop") {
+        line += r["op"].asString();
+    } else if (type == "end") {
+        line += r["reason"].asString();
+    } else if (type == "dump") {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        line += '\n';
+        std::string tree;
+        prettyNode(w, r["tree"], 0, tree);
+        if (!tree.empty()) tree.pop_back();
+        line += tree.empty() ? "    (no scene)" : tree;
+    } else {
+        Json::Value rest = r;
+        for (const char* k : {"f", "t", "type"}) rest.removeMember(k);
+        line += compact(w, rest);
+    }
+    return line + "\n";
+}
+
+}  // namespace headless

@@ -1,0 +1,240 @@
+// The ornament file "obj_json": created empty at the first launch, read back whole at the next,
+// rewritten after every added ornament by atomic replace, and never a reason to stop the game,
+// whatever it holds.
+#include <gtest/gtest.h>
+#include <json/json.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/Management.h"
+#include "support/harness.h"
+
+namespace {
+
+using tuppel_test::GameHarness;
+
+const char* const kEmptyFile =
+    "{\n"
+    "   \"_idx\" : null,\n"
+    "   \"_ptx\" : null,\n"
+    "   \"_pty\" : null,\n"
+    "   \"_rotate\" : null,\n"
+    "   \"_scale\" : null\n"
+    "}\n";
+
+std::vector<_getObjData>& ornaments() {
+    return Management::sharedManagement()->objDataList;
+}
+
+std::string pathOf(const GameHarness& h) {
+    std::string dir = h.dataDir();
+    if (dir.back() != '/') dir += '/';
+    return dir + "obj_json";
+}
+
+void expectSame(const _getObjData& a, const _getObjData& b) {
+    EXPECT_EQ(a.ptx, b.ptx);
+    EXPECT_EQ(a.pty, b.pty);
+    EXPECT_EQ(a.rotate, b.rotate);
+    EXPECT_EQ(a.scale, b.scale);
+    EXPECT_EQ(a.idx, b.idx);
+}
+
+TEST(Ornament, FirstLaunchWritesAnObjectOfFiveNulls) {
+    GameHarness h;
+    h.launch();
+    EXPECT_TRUE(ornaments().empty());
+    ASSERT_TRUE(h.fileExists("obj_json"));
+    EXPECT_EQ(h.readFile("obj_json"), kEmptyFile);
+    EXPECT_EQ(Management::sharedManagement()->getFilePathObj(), pathOf(h));
+
+    int notExist = h.logIndex("Management::inituserData getFilePathChar Not Exist");
+    int start = h.logIndex("Management::saveObjData ------- S T A R T  ----------");
+    int text = h.logIndex(std::string("write clean data : \n ") + kEmptyFile);
+    int success = h.logIndex("write file success: " + pathOf(h));
+    int end = h.logIndex("Management::saveObjData ------- E N D  ----------");
+    ASSERT_GE(notExist, 0);
+    EXPECT_LT(notExist, start);
+    EXPECT_LT(start, text);
+    EXPECT_LT(text, success);
+    EXPECT_LT(success, end);
+    EXPECT_FALSE(h.logged("Management::readCharData ------- S T A R T  ----------"));
+}
+
+TEST(Ornament, AddedOrnamentsReadBackFieldForFieldInOrder) {
+    GameHarness h;
+    h.launch();
+    const _getObjData first{120, -35, 15, 0.3f, 2};
+    const _getObjData second{-40, 260, -20, 0.45f, 3};
+    h.clearRecords();
+    Management::sharedManagement()->addObjData(first);
+    EXPECT_LT(h.logIndex("Management::addObjData"),
+              h.logIndex("Management::saveObjData ------- S T A R T  ----------"));
+    Management::sharedManagement()->addObjData(second);
+
+    // The file on disk holds every ornament of the list, the new one last.
+    Json::Value root;
+    ASSERT_TRUE(Json::Reader().parse(h.readFile("obj_json"), root));
+    Json::Value idx(Json::arrayValue);
+    idx.append(2);
+    idx.append(3);
+    EXPECT_EQ(root["_idx"], idx) << root;
+    EXPECT_EQ(root["_ptx"][1].asInt(), -40);
+    EXPECT_TRUE(root["_scale"][0].isDouble());
+    EXPECT_NE(h.readFile("obj_json").find("\"_idx\" : [ 2, 3 ]"), std::string::npos);
+
+    h.relaunch();
+    EXPECT_TRUE(h.logged("Management::inituserData getFilePathChar Exist"));
+    EXPECT_LT(h.logIndex("Management::readCharData ------- S T A R T  ----------"),
+              h.logIndex("Management::readObjData ------- E N D  ----------"));
+    EXPECT_FALSE(h.logged("json parse open failed"));
+    ASSERT_EQ(ornaments().size(), 2u);
+    expectSame(ornaments()[0], first);
+    expectSame(ornaments()[1], second);
+}
+
+TEST(Ornament, ShorterArraysReadAsZero) {
+    GameHarness h;
+    h.writeFile("obj_json",
+                R"({"_idx": [1, 2, 3], "_rotate": [10, 20], "_scale": [0.5, 0.5, 0.5],
+                    "_ptx": [1, 2, 3], "_pty": [4, 5, 6]})");
+    h.launch();
+    ASSERT_EQ(ornaments().size(), 3u);
+    EXPECT_EQ(ornaments()[2].rotate, 0);
+    EXPECT_EQ(ornaments()[2].idx, 3);
+    EXPECT_EQ(ornaments()[2].pty, 6);
+    EXPECT_EQ(ornaments()[1].rotate, 20);
+}
+
+TEST(Ornament, FileThatIsNotJsonIsReplacedByTheNextOrnament) {
+    GameHarness h;
+    h.writeFile("obj_json", "this is not json at all");
+    h.launch();
+    EXPECT_TRUE(h.logged("json parse open failed"));
+    EXPECT_TRUE(ornaments().empty());
+    Management::sharedManagement()->addObjData({5, 6, 7, 1.0f, 1});
+
+    h.relaunch();
+    EXPECT_FALSE(h.logged("json parse open failed"));
+    ASSERT_EQ(ornaments().size(), 1u);
+    expectSame(ornaments()[0], {5, 6, 7, 1.0f, 1});
+}
+
+struct ShapeCase {
+    const char* name;
+    const char* content;
+    bool parseFails;
+    std::vector<_getObjData> expected;
+};
+
+const ShapeCase kShapes[] = {
+    {"Empty", "", true, {}},
+    {"Truncated", R"({"_idx": [1, 2)", true, {}},
+    {"ArrayAtTheTop", "[1, 2]", true, {}},
+    {"NullDocument", "null", true, {}},
+    {"NumberDocument", "42", true, {}},
+    {"StringDocument", R"("obj")", true, {}},
+    {"EmptyObject", "{}", false, {}},
+    {"MemberNotAnArray", R"({"_idx": 5, "_ptx": [1]})", false, {}},
+    {"MemberIsAnObject", R"({"_idx": {"0": 1}})", false, {}},
+    {"EntriesThatAreNotNumbers",
+     R"({"_idx": [1, "two", true, null, {"a": 1}, [3]]})",
+     false,
+     {{0, 0, 0, 0, 1},
+      {0, 0, 0, 0, 0},
+      {0, 0, 0, 0, 0},
+      {0, 0, 0, 0, 0},
+      {0, 0, 0, 0, 0},
+      {0, 0, 0, 0, 0}}},
+    {"OtherMembersOfTheWrongKind",
+     R"({"_idx": [4], "_rotate": "x", "_scale": {"a": 1}, "_ptx": ["5"], "_pty": [false]})",
+     false,
+     {{0, 0, 0, 0, 4}}},
+    {"NumbersOutOfRange",
+     R"({"_idx": [2.7], "_rotate": [4294967296], "_scale": [1e300], "_ptx": [-1e20],
+         "_pty": [-2.5]})",
+     false,
+     {{0, -2, 0, 0, 2}}},
+};
+
+class OrnamentShapes : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(OrnamentShapes, ReadWithoutThrowingAndThePlayGoesOn) {
+    const ShapeCase& c = GetParam();
+    GameHarness h;
+    h.writeFile("obj_json", c.content);
+    h.launch();
+    EXPECT_TRUE(h.logged("Management::inituserData getFilePathChar Exist"));
+    EXPECT_EQ(h.logged("json parse open failed"), c.parseFails);
+    EXPECT_TRUE(h.logged("Management::readObjData ------- E N D  ----------"));
+    ASSERT_EQ(ornaments().size(), c.expected.size());
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        expectSame(ornaments()[i], c.expected[i]);
+    }
+    h.advance(1.0);
+    EXPECT_TRUE(h.loopRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ornament, OrnamentShapes, ::testing::ValuesIn(kShapes),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Makes every write to a regular file fail past a few bytes, even for root, for its lifetime.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ok_ = getrlimit(RLIMIT_FSIZE, &saved_) == 0;
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ok_ = ok_ && setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+    bool ok_ = false;
+};
+
+TEST(Ornament, FailedWriteKeepsThePreviousFileAndTheList) {
+    GameHarness h;
+    h.launch();
+    Management* m = Management::sharedManagement();
+    m->addObjData({1, 2, 3, 0.5f, 1});
+    const std::string before = h.readFile("obj_json");
+    h.clearRecords();
+    {
+        FileSizeLimit limit(16);
+        if (!limit.ok()) GTEST_SKIP() << "cannot limit the file size here";
+        m->addObjData({4, 5, 6, 0.7f, 2});
+    }
+    EXPECT_TRUE(h.logged("can not create file " + pathOf(h)));
+    EXPECT_FALSE(h.logged("write file success: " + pathOf(h)));
+    EXPECT_FALSE(h.logged("Management::saveObjData ------- E N D  ----------"));
+    EXPECT_EQ(h.readFile("obj_json"), before);
+    EXPECT_EQ(m->objDataList.size(), 2u);
+    // No half-written temporary file is left beside it.
+    for (const auto& entry : std::filesystem::directory_iterator(h.dataDir()))
+        EXPECT_EQ(entry.path().filename().string().find("obj_json.tmp"), std::string::npos)
+            << entry.path();
+
+    // The next successful write brings the file up to the list again.
+    m->addObjData({7, 8, 9, 0.9f, 3});
+    h.relaunch();
+    ASSERT_EQ(ornaments().size(), 3u);
+    EXPECT_EQ(ornaments()[1].idx, 2);
+    EXPECT_EQ(ornaments()[2].idx, 3);
+}
+
+}  // namespace

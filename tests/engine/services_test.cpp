@@ -1,0 +1,549 @@
+// The engine services the game leans on: the settings store and its file, the atomic file
+// write, the audio state, the host bridge, the language mapping and the clock and random seams.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/application.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/host_bridge.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/settings_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::FileUtils;
+using engine::SettingsStore;
+
+// A fresh writable folder, a captured log and fresh singletons for each test.
+class ServicesFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "tuppel-services-XXXXXX").string();
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        ASSERT_NE(mkdtemp(buf.data()), nullptr);
+        dir_ = buf.data();
+        FileUtils::getInstance()->setWritablePath(dir_);
+        SettingsStore::destroyInstance();
+        sink_ = engine::addLogSink([this](const std::string& line) { log_.push_back(line); });
+    }
+    void TearDown() override {
+        engine::removeLogSink(sink_);
+        SettingsStore::destroyInstance();
+        engine::AudioEngine::destroyInstance();
+        engine::HostBridge::destroyInstance();
+        engine::platform::reset();
+        FileUtils::getInstance()->setWritablePath("");
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(path(name), std::ios::binary) << text;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(path(name), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    bool logContains(const std::string& part) const {
+        for (auto& l : log_)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    std::string dir_;
+    std::vector<std::string> log_;
+    int sink_ = 0;
+};
+
+// ---------------------------------------------------------------- settings store
+
+using SettingsStoreTest = ServicesFixture;
+
+TEST_F(SettingsStoreTest, ValueIsSeenAtOnceButReachesDiskOnlyOnFlush) {
+    auto* store = SettingsStore::getInstance();
+    store->setBoolForKey("firstSetting", true);
+    store->setIntegerForKey("language", 2);
+    store->setFloatForKey("volume", 0.6f);
+    store->setStringForKey("name", "Tuppel");
+
+    EXPECT_TRUE(store->getBoolForKey("firstSetting"));
+    EXPECT_EQ(store->getIntegerForKey("language"), 2);
+    EXPECT_FALSE(fs::exists(path("settings.json")));
+    EXPECT_TRUE(store->flushedValues().empty());
+
+    store->flush();
+    Json::Value onDisk = store->flushedValues();
+    EXPECT_TRUE(onDisk["firstSetting"].isBool());
+    EXPECT_TRUE(onDisk["language"].isInt());
+    EXPECT_TRUE(onDisk["volume"].isDouble());
+    EXPECT_TRUE(onDisk["name"].isString());
+    EXPECT_EQ(onDisk["language"].asInt(), 2);
+
+    // Written after the flush: in memory only, and lost by a relaunch.
+    store->setIntegerForKey("badge_new", 1);
+    EXPECT_FALSE(store->flushedValues().isMember("badge_new"));
+    EXPECT_EQ(files(), std::vector<std::string>{"settings.json"});  // no temporary left over
+
+    SettingsStore::destroyInstance();
+    store = SettingsStore::getInstance();
+    EXPECT_TRUE(store->getBoolForKey("firstSetting"));
+    EXPECT_EQ(store->getIntegerForKey("language"), 2);
+    EXPECT_EQ(store->getFloatForKey("volume"), 0.6f);
+    EXPECT_EQ(store->getStringForKey("name"), "Tuppel");
+    EXPECT_EQ(store->getIntegerForKey("badge_new"), 0);
+}
+
+TEST_F(SettingsStoreTest, GettersConvertOtherTypesWithoutThrowing) {
+    write("settings.json",
+          R"({"b": true, "i": 7, "r": 2.9, "neg": -2.9, "big": 1e12, "u": 4000000000,
+              "s": "12", "arr": [1], "obj": {"x": 1}, "nil": null})");
+    auto* store = SettingsStore::getInstance();
+    struct Case {
+        const char* key;
+        int asInt;
+        bool asBool;
+        double asDouble;
+    };
+    const Case cases[] = {
+        {"missing", 0, false, 0.0}, {"b", 1, true, 1.0},     {"i", 7, true, 7.0},
+        {"r", 2, true, 2.9},        {"neg", -2, true, -2.9}, {"big", INT_MAX, true, 1e12},
+        {"u", INT_MAX, true, 4e9},  {"s", 0, false, 0.0},    {"arr", 0, false, 0.0},
+        {"obj", 0, false, 0.0},     {"nil", 0, false, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(store->getIntegerForKey(c.key), c.asInt);
+        EXPECT_EQ(store->getBoolForKey(c.key), c.asBool);
+        EXPECT_DOUBLE_EQ(store->getDoubleForKey(c.key), c.asDouble);
+    }
+    EXPECT_EQ(store->getIntegerForKey("s", 5), 5);
+    EXPECT_EQ(store->getIntegerForKey("missing", 5), 5);
+    EXPECT_EQ(store->getStringForKey("s"), "12");
+    EXPECT_EQ(store->getStringForKey("i", "none"), "none");
+    EXPECT_EQ(store->getIntegerForKey(nullptr), 0);
+}
+
+TEST_F(SettingsStoreTest, UnreadableFileIsSetAsideAndStoreStartsEmpty) {
+    const std::string bad[] = {R"({"language": 1)", "[1, 2]", "", "42", R"({"a": 1} trailing)"};
+    int n = 0;
+    for (const auto& text : bad) {
+        SCOPED_TRACE(text);
+        ++n;
+        write("settings.json", text);
+        log_.clear();
+        SettingsStore::destroyInstance();
+        auto* store = SettingsStore::getInstance();
+        EXPECT_TRUE(store->values().empty());
+        EXPECT_EQ(store->getIntegerForKey("language"), 0);
+        EXPECT_FALSE(fs::exists(path("settings.json")));
+        // Each damaged file is kept under its own name: none overwrites an earlier one.
+        std::string aside = "settings.json.corrupt-" + std::to_string(n);
+        EXPECT_EQ(read(aside), text);
+        EXPECT_TRUE(logContains(aside)) << (log_.empty() ? "" : log_.back());
+    }
+
+    // The store works on afterwards.
+    auto* store = SettingsStore::getInstance();
+    store->setIntegerForKey("language", 1);
+    store->flush();
+    SettingsStore::destroyInstance();
+    EXPECT_EQ(SettingsStore::getInstance()->getIntegerForKey("language"), 1);
+}
+
+TEST_F(SettingsStoreTest, ObserversSeeSetsDeletesAndFlushes) {
+    auto* store = SettingsStore::getInstance();
+    std::vector<std::string> seen;
+    int id = store->addObserver([&](const std::string& key, const Json::Value* value) {
+        seen.push_back(key + "=" + (value ? value->toStyledString() : "null\n"));
+    });
+    store->setIntegerForKey("badge_5", 1);
+    store->deleteValueForKey("badge_5");
+    store->flush();
+    store->removeObserver(id);
+    store->setBoolForKey("xmas", true);
+    EXPECT_EQ(seen, (std::vector<std::string>{"badge_5=1\n", "badge_5=null\n", "=null\n"}));
+}
+
+TEST_F(SettingsStoreTest, FailedFlushKeepsThePreviousFile) {
+    auto* store = SettingsStore::getInstance();
+    store->setIntegerForKey("language", 1);
+    store->flush();
+    const std::string before = read("settings.json");
+
+    // Swap the folder for one where the file cannot be written: the path names a directory.
+    std::string other = path("other");
+    fs::create_directories(other + "/settings.json");
+    FileUtils::getInstance()->setWritablePath(other);
+    store->setIntegerForKey("language", 2);
+    log_.clear();
+    store->flush();
+    EXPECT_TRUE(logContains("flush"));
+    EXPECT_EQ(store->getIntegerForKey("language"), 2);
+    EXPECT_TRUE(fs::is_directory(other + "/settings.json"));
+    EXPECT_EQ(read("settings.json"), before);
+}
+
+// ---------------------------------------------------------------- files
+
+using FileUtilsTest = ServicesFixture;
+
+TEST_F(FileUtilsTest, AtomicWriteReplacesTheWholeFile) {
+    auto* fu = FileUtils::getInstance();
+    const std::string p = path("obj_json");
+    ASSERT_TRUE(fu->writeStringToFileAtomically("old contents that are longer", p));
+    ASSERT_TRUE(fu->writeStringToFileAtomically("new", p));
+    bool ok = false;
+    EXPECT_EQ(fu->getStringFromFile(p, &ok), "new");
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(fu->isFileExist(p));
+    EXPECT_EQ(files(), std::vector<std::string>{"obj_json"});
+
+    fu->getStringFromFile(path("absent"), &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(fu->isFileExist(path("absent")));
+    EXPECT_FALSE(fu->isFileExist(dir_));  // a folder is not a file
+}
+
+TEST_F(FileUtilsTest, FailedWriteReturnsFalseAndLeavesTheOldFile) {
+    auto* fu = FileUtils::getInstance();
+    write("devicesetting.json", "old");
+    fs::create_directory(path("adir"));
+    write("adir/inside", "kept");
+
+    // A missing folder, and a path that is a directory.
+    EXPECT_FALSE(fu->writeStringToFileAtomically("new", path("missing/devicesetting.json")));
+    EXPECT_FALSE(fu->writeStringToFileAtomically("new", path("adir")));
+    EXPECT_EQ(read("adir/inside"), "kept");
+    EXPECT_EQ(read("devicesetting.json"), "old");
+    EXPECT_EQ(files(), (std::vector<std::string>{"adir", "devicesetting.json"}));
+    EXPECT_TRUE(logContains("cannot write file"));
+}
+
+TEST_F(FileUtilsTest, ReadOnlyFolderKeepsTheOldFile) {
+    write("devicesetting.json", "old");
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    if (access(dir_.c_str(), W_OK) == 0) GTEST_SKIP() << "this user can write a read-only folder";
+    EXPECT_FALSE(
+        FileUtils::getInstance()->writeStringToFileAtomically("new", path("devicesetting.json")));
+    EXPECT_EQ(read("devicesetting.json"), "old");
+}
+
+TEST_F(FileUtilsTest, WritablePathEndsWithSeparatorAndIsCreated) {
+    auto* fu = FileUtils::getInstance();
+    fu->setWritablePath(path("a/b"));
+    EXPECT_EQ(fu->getWritablePath(), path("a/b/"));
+    EXPECT_TRUE(fs::is_directory(path("a/b")));
+
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    std::string saved = oldXdg ? oldXdg : "";
+    setenv("XDG_DATA_HOME", path("xdg").c_str(), 1);
+    fu->setWritablePath("");
+    EXPECT_EQ(fu->getWritablePath(), path("xdg/tuppels-barn/"));
+    EXPECT_TRUE(fs::is_directory(path("xdg/tuppels-barn")));
+    if (oldXdg) {
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+}
+
+// ---------------------------------------------------------------- audio
+
+// Counts what reaches the sound device.
+class CountingBackend : public engine::AudioBackend {
+  public:
+    void playMusic(const std::string& path, bool, float volume) override {
+        ops.push_back("playMusic " + path + " " + std::to_string(volume).substr(0, 3));
+    }
+    void stopMusic() override { ops.push_back("stopMusic"); }
+    void pauseMusic() override { ops.push_back("pauseMusic"); }
+    void resumeMusic() override { ops.push_back("resumeMusic"); }
+    void setMusicVolume(float) override { ops.push_back("volume"); }
+    void playEffect(unsigned id, const std::string&, bool, float, float, float) override {
+        ops.push_back("playEffect " + std::to_string(id));
+    }
+    void stopEffect(unsigned id) override { ops.push_back("stopEffect " + std::to_string(id)); }
+    void stopAllEffects() override { ops.push_back("stopAllEffects"); }
+    void pauseAllEffects() override { ops.push_back("pauseAllEffects"); }
+    void resumeAllEffects() override { ops.push_back("resumeAllEffects"); }
+    std::vector<std::string> ops;
+};
+
+using AudioEngineTest = ServicesFixture;
+
+TEST_F(AudioEngineTest, MusicStateTable) {
+    auto* audio = engine::AudioEngine::getInstance();
+    CountingBackend backend;
+    audio->setBackend(&backend);
+    enum Op { Play, Pause, Resume, Stop };
+    struct Step {
+        Op op;
+        bool playing;
+        bool paused;
+        const char* device;  // what reaches the backend, or "" for nothing
+    };
+    const Step steps[] = {
+        {Resume, false, false, ""},  // nothing to resume yet
+        {Play, true, false, "playMusic snd/bgm/a.mp3 1.0"},
+        {Resume, true, false, ""},  // playing on: resume does nothing
+        {Pause, false, true, "pauseMusic"},
+        {Pause, false, true, ""},
+        {Resume, true, false, "resumeMusic"},
+        {Play, true, false, "playMusic snd/bgm/a.mp3 1.0"},  // same track starts over
+        {Stop, false, false, "stopMusic"},
+        {Resume, false, false, ""},  // a stopped track stays stopped
+        {Pause, false, false, ""},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        backend.ops.clear();
+        switch (steps[i].op) {
+            case Play:
+                audio->playBackgroundMusic("snd/bgm/a.mp3", true);
+                break;
+            case Pause:
+                audio->pauseBackgroundMusic();
+                break;
+            case Resume:
+                audio->resumeBackgroundMusic();
+                break;
+            case Stop:
+                audio->stopBackgroundMusic();
+                break;
+        }
+        EXPECT_EQ(audio->isBackgroundMusicPlaying(), steps[i].playing);
+        EXPECT_EQ(audio->isMusicPaused(), steps[i].paused);
+        std::string device = backend.ops.empty() ? "" : backend.ops[0];
+        EXPECT_EQ(device, steps[i].device);
+    }
+    EXPECT_EQ(audio->calls().size(), std::size(steps));  // no-ops are recorded too
+    EXPECT_EQ(audio->calls()[1].op, "playMusic");
+    EXPECT_EQ(audio->calls()[3].op, "pauseMusic");
+    EXPECT_EQ(audio->calls()[7].op, "stopMusic");
+
+    // The volume set before a play applies to that track.
+    audio->setBackgroundMusicVolume(0.6f);
+    audio->playBackgroundMusic("snd/bgm/bgm_barn.mp3", true);
+    EXPECT_EQ(backend.ops.back(), "playMusic snd/bgm/bgm_barn.mp3 0.6");
+    EXPECT_EQ(audio->calls().back().volume, 0.6f);
+    EXPECT_EQ(audio->getMusicPath(), "snd/bgm/bgm_barn.mp3");
+}
+
+TEST_F(AudioEngineTest, EffectIdsStartAtOneAndStoppingZeroDoesNothing) {
+    auto* audio = engine::AudioEngine::getInstance();
+    CountingBackend backend;
+    audio->setBackend(&backend);
+    audio->stopEffect(0);  // a sound id that was never set
+    EXPECT_TRUE(backend.ops.empty());
+    EXPECT_EQ(audio->playEffect("snd/sfx/pop_small.wav"), 1u);
+    EXPECT_EQ(audio->playEffect("snd/sfx/moo.wav", true), 2u);
+    audio->stopEffect(0);
+    audio->stopEffect(99);
+    EXPECT_EQ(audio->loopingEffects(), std::vector<unsigned>{2});
+    audio->stopEffect(2);
+    EXPECT_TRUE(audio->loopingEffects().empty());
+    audio->playEffect("snd/sfx/pop_small.wav", true);
+    audio->stopAllEffects();
+    EXPECT_TRUE(audio->loopingEffects().empty());
+    EXPECT_EQ(audio->playEffect("snd/sfx/pop_small.wav"), 4u);  // the pop after stop-all plays
+    EXPECT_EQ(backend.ops,
+              (std::vector<std::string>{"playEffect 1", "playEffect 2", "stopEffect 2",
+                                        "playEffect 3", "stopAllEffects", "playEffect 4"}));
+    std::vector<std::string> ops;
+    for (auto& c : audio->calls()) ops.push_back(c.op);
+    EXPECT_EQ(ops, (std::vector<std::string>{"stopEffect", "playEffect", "playEffect", "stopEffect",
+                                             "stopEffect", "stopEffect", "playEffect",
+                                             "stopAllEffects", "playEffect"}));
+
+    engine::AudioEngine::destroyInstance();
+    EXPECT_EQ(engine::AudioEngine::getInstance()->playEffect("x.wav"), 1u);
+    EXPECT_TRUE(engine::AudioEngine::getInstance()->calls().size() == 1);
+}
+
+// ---------------------------------------------------------------- host bridge
+
+using HostBridgeTest = ServicesFixture;
+
+TEST_F(HostBridgeTest, MissingMethodIsSkippedAndRecorded) {
+    auto* bridge = engine::HostBridge::getInstance();
+    EXPECT_FALSE(bridge->callStaticVoidMethod("trackView", "()V"));  // no host at all
+
+    engine::RecordingHost host;
+    host.removeMethod("openhome");
+    bridge->setHost(&host);
+    std::vector<std::string> observed;
+    bridge->addObserver([&](const engine::HostCall& c) { observed.push_back(c.method); });
+
+    EXPECT_TRUE(bridge->callStaticVoidMethod("trackEvent", "(I)V", 200));
+    EXPECT_FALSE(bridge->callStaticVoidMethod("openhome", "()V"));
+    ASSERT_EQ(bridge->calls().size(), 3u);
+    EXPECT_FALSE(bridge->calls()[0].found);
+    EXPECT_TRUE(bridge->calls()[1].found);
+    EXPECT_EQ(bridge->calls()[1].arg, 200);
+    EXPECT_EQ(bridge->calls()[2].method, "openhome");
+    EXPECT_FALSE(bridge->calls()[2].found);
+    EXPECT_EQ(observed, (std::vector<std::string>{"trackEvent", "openhome"}));
+    EXPECT_EQ(log_, std::vector<std::string>{"host call: trackEvent (I)V 200"});
+}
+
+TEST_F(HostBridgeTest, MethodIsLookedUpOnEveryCall) {
+    auto* bridge = engine::HostBridge::getInstance();
+    engine::RecordingHost host;
+    bridge->setHost(&host);
+    host.setOnly({});
+    EXPECT_FALSE(bridge->callStaticVoidMethod("addPanelToView", "()V"));
+    // The host gains the method: the next call finds it, since nothing was cached.
+    host.setOnly({"addPanelToView"});
+    EXPECT_TRUE(bridge->callStaticVoidMethod("addPanelToView", "()V"));
+    EXPECT_TRUE(bridge->callStaticVoidMethod("addPanelToView", "()V"));
+    host.removeMethod("addPanelToView");
+    EXPECT_FALSE(bridge->callStaticVoidMethod("addPanelToView", "()V"));
+    EXPECT_EQ(host.lookups(), 4);
+    EXPECT_EQ(log_, (std::vector<std::string>{"host call: addPanelToView ()V",
+                                              "host call: addPanelToView ()V"}));
+}
+
+// ---------------------------------------------------------------- language, clock, rand
+
+TEST(LanguageMapping, LocaleTable) {
+    using namespace engine::platform;
+    const std::pair<const char*, int> table[] = {
+        {"ko_KR.UTF-8", kKorean},
+        {"ko", kKorean},
+        {"kok_IN", kOther},  // Konkani, not Korean
+        {"zh_TW.UTF-8", kChineseTraditional},
+        {"zh-TW", kChineseTraditional},
+        {"zh-Hant-TW", kChineseTraditional},
+        {"zh_CN.UTF-8", kChineseSimplified},
+        {"zh_HK", kChineseSimplified},
+        {"zh", kChineseSimplified},
+        {"en_US.UTF-8", kEnglish},
+        {"en", kEnglish},
+        {"", kEnglish},
+        {"C", kEnglish},
+        {"C.UTF-8", kEnglish},
+        {"POSIX", kEnglish},
+        {"fr_FR.UTF-8", kOther},
+        {"de_DE@euro", kOther},
+    };
+    for (const auto& [locale, code] : table) {
+        EXPECT_EQ(languageFromLocale(locale), code) << locale;
+    }
+}
+
+TEST(LanguageMapping, EnvironmentOrderAndOverride) {
+    using namespace engine::platform;
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    };
+    std::vector<Saved> saved;
+    for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* s = std::getenv(v);
+        saved.push_back({v, s ? s : "", s != nullptr});
+    }
+    setenv("LC_ALL", "", 1);
+    setenv("LC_MESSAGES", "ko_KR.UTF-8", 1);
+    setenv("LANG", "zh_TW.UTF-8", 1);
+    EXPECT_EQ(languageFromEnvironment(), kKorean);  // the first one set wins
+    EXPECT_EQ(currentLanguage(), kKorean);
+    setCurrentLanguage(kChineseSimplified);
+    EXPECT_EQ(currentLanguage(), kChineseSimplified);
+    reset();
+    EXPECT_EQ(currentLanguage(), kKorean);
+    for (auto& s : saved) {
+        if (s.set) {
+            setenv(s.name, s.value.c_str(), 1);
+        } else {
+            unsetenv(s.name);
+        }
+    }
+}
+
+TEST(ServicesPlatform, ClockRandAndDeviceSeams) {
+    using namespace engine::platform;
+    std::tm date{};
+    date.tm_year = 2016 - 1900;
+    date.tm_mon = 9;
+    date.tm_mday = 31;
+    date.tm_hour = 23;
+    date.tm_min = 59;
+    date.tm_sec = 59;
+    date.tm_isdst = -1;
+    setNow(std::mktime(&date));
+    EXPECT_EQ(localNow().tm_mon, 9);
+    for (int i = 0; i < 59; ++i) advanceClock(1.0 / 60);
+    EXPECT_EQ(localNow().tm_mday, 31);  // 59 frames: still before midnight
+    advanceClock(1.0 / 60);
+    EXPECT_EQ(localNow().tm_mon, 10);  // the 60th frame crosses into November
+    EXPECT_EQ(localNow().tm_mday, 1);
+
+    seedCRand(5);
+    int first = std::rand();
+    seedCRand(5);
+    scriptCRand({3, 1});
+    EXPECT_EQ(crand(), 3);
+    EXPECT_EQ(crand(), 1);
+    EXPECT_EQ(crand(), first);  // then the C library's own sequence
+
+    setDeviceSeed(42);
+    unsigned a = deviceSeed(), b = deviceSeed();
+    EXPECT_NE(a, b);  // successive seeds of one sequence
+    setDeviceSeed(42);
+    EXPECT_EQ(deviceSeed(), a);
+    EXPECT_EQ(deviceSeed(), b);
+    EXPECT_EQ(platformName(), "linux");
+    reset();
+}
+
+class TestApp : public engine::Application {
+  public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+TEST_F(ServicesFixture, ApplicationBaseForwardsToTheEngine) {
+    {
+        TestApp app;
+        EXPECT_EQ(engine::Application::getInstance(), &app);
+        engine::platform::setCurrentLanguage(engine::platform::kKorean);
+        EXPECT_EQ(app.getCurrentLanguage(), 8);
+        EXPECT_EQ(app.getPlatform(), "linux");
+        app.setAnimationInterval(1.0 / 30);
+        EXPECT_DOUBLE_EQ(engine::Director::getInstance()->getAnimationInterval(), 1.0 / 30);
+        EXPECT_TRUE(app.openURL("https://example.org/"));
+        EXPECT_TRUE(logContains("https://example.org/"));
+    }
+    EXPECT_EQ(engine::Application::getInstance(), nullptr);
+    engine::Director::destroyInstance();
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// The headless host as tools and CI run it: a separate process with options and a script, writing
+// one JSON record a line.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <json/json.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kHost = TUPPEL_HEADLESS_BIN;
+
+struct HostRun {
+    int code = -1;
+    std::string out, err;
+    std::vector<Json::Value> trace;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<Json::Value> parseLines(const std::string& text) {
+    std::vector<Json::Value> records;
+    Json::CharReaderBuilder builder;
+    builder["failIfExtra"] = true;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        Json::Value v;
+        std::string error;
+        EXPECT_TRUE(reader->parse(line.data(), line.data() + line.size(), &v, &error))
+            << error << " in: " << line;
+        records.push_back(v);
+    }
+    return records;
+}
+
+class HeadlessHost : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (kHost.empty()) GTEST_SKIP() << "tuppel-headless is not built";
+        char pattern[] = "/tmp/tuppel-headless-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    }
+
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+    void writeScript(const std::string& name, const std::string& text) const {
+        std::ofstream(path(name), std::ios::binary) << text;
+    }
+
+    // Runs the host with `args` (and `input` on its standard input); the trace is read from
+    // "trace.jsonl" when the arguments name it, else from standard output.
+    HostRun run(const std::vector<std::string>& args, const std::string& input = "") const {
+        writeScript("stdin.txt", input);
+        const std::string out = path("stdout.txt"), err = path("stderr.txt"),
+                          in = path("stdin.txt");
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            int fdIn = ::open(in.c_str(), O_RDONLY);
+            int fdOut = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int fdErr = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fdIn < 0 || fdOut < 0 || fdErr < 0) ::_exit(127);
+            ::dup2(fdIn, 0);
+            ::dup2(fdOut, 1);
+            ::dup2(fdErr, 2);
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(kHost.c_str()));
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(kHost.c_str(), argv.data());
+            ::_exit(127);
+        }
+        HostRun r;
+        int status = 0;
+        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = slurp(out);
+        r.err = slurp(err);
+        bool toFile = false;
+        for (const std::string& a : args) toFile = toFile || a == path("trace.jsonl");
+        r.trace = parseLines(toFile ? slurp(path("trace.jsonl")) : r.out);
+        return r;
+    }
+
+    std::string dir_;
+};
+
+// The records of one type (and, when given, with a member equal to a value).
+std::vector<Json::Value> records(const HostRun& r, const std::string& type,
+                                 const char* member = nullptr, const std::string& value = "") {
+    std::vector<Json::Value> out;
+    for (const Json::Value& v : r.trace)
+        if (v["type"] == type && (!member || v[member] == value)) out.push_back(v);
+    return out;
+}
+
+const Json::Value* storeSet(const HostRun& r, const std::string& key) {
+    for (const Json::Value& v : r.trace)
+        if (v["type"] == "store" && v["op"] == "set" && v["key"] == key) return &v;
+    return nullptr;
+}
+
+void expectNodeShape(const Json::Value& node) {
+    static const std::set<std::string> kMembers = {
+        "class",    "tag",     "z",       "globalZ", "pos",     "anchor", "size", "scale",
+        "rotation", "visible", "opacity", "box",     "picture", "clip",   "text", "children"};
+    ASSERT_TRUE(node.isObject());
+    std::vector<std::string> names = node.getMemberNames();
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), kMembers);
+    EXPECT_EQ(node["box"].size(), 4u);
+    EXPECT_EQ(node["pos"].size(), 2u);
+    for (const Json::Value& child : node["children"]) expectNodeShape(child);
+}
+
+TEST_F(HeadlessHost, TracesTheLaunchAndTheScriptsCommands) {
+    writeScript("script.txt",
+                "# look, go away, come back\n"
+                "at 1 dump\n"
+                "\n"
+                "+0.5 background   # the loop stops\n"
+                "+1 foreground\n"
+                "at 4 quit\n");
+    HostRun r = run({"--data", path("data"), "--now", "2026-10-15T09:00:00", "--lang", "ko",
+                     "--script", path("script.txt"), "--trace", path("trace.jsonl")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_GE(r.trace.size(), 5u);
+
+    for (const Json::Value& v : r.trace) {
+        ASSERT_TRUE(v["f"].isInt()) << v;
+        ASSERT_TRUE(v["t"].isDouble()) << v;
+        ASSERT_TRUE(v["type"].isString()) << v;
+        EXPECT_NEAR(v["t"].asDouble(), v["f"].asInt() / 60.0, 0.0005);
+    }
+    EXPECT_EQ(r.trace.front()["f"].asInt(), 0);
+    EXPECT_EQ(r.trace.front()["t"].asDouble(), 0.0);
+
+    // The launch's own records, all at frame 0.
+    auto first = records(r, "log", "text", "firstsetting");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0]["f"].asInt(), 0);
+    auto host = records(r, "host", "method", "trackEvent");
+    ASSERT_FALSE(host.empty());
+    EXPECT_EQ(host[0]["arg"].asInt(), 100);
+    EXPECT_EQ(host[0]["signature"].asString(), "(I)V");
+    EXPECT_TRUE(host[0]["found"].asBool());
+    const Json::Value* language = storeSet(r, "language");
+    ASSERT_NE(language, nullptr);
+    EXPECT_TRUE((*language)["value"].isInt());
+    EXPECT_EQ((*language)["value"].asInt(), 1);
+    const Json::Value* halloween = storeSet(r, "halloween");
+    ASSERT_NE(halloween, nullptr);
+    EXPECT_EQ((*halloween)["value"], Json::Value(true));
+    EXPECT_FALSE(records(r, "store", "op", "flush").empty());
+    auto scenes = records(r, "scene");
+    ASSERT_FALSE(scenes.empty());
+    EXPECT_EQ(scenes[0]["event"].asString(), "enter");
+    EXPECT_EQ(scenes[0]["name"].asString(), "logo");
+
+    auto dumps = records(r, "dump");
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0]["f"].asInt(), 60);
+    const Json::Value& tree = dumps[0]["tree"];
+    expectNodeShape(tree);
+    EXPECT_EQ(tree["class"].asString(), "Scene");
+    ASSERT_GE(tree["children"].size(), 1u);
+    EXPECT_EQ(tree["children"][0]["class"].asString(), "logo");
+
+    auto loop = records(r, "loop");
+    ASSERT_EQ(loop.size(), 2u);
+    EXPECT_EQ(loop[0]["op"].asString(), "stop");
+    EXPECT_EQ(loop[0]["f"].asInt(), 90);
+    EXPECT_EQ(loop[1]["op"].asString(), "start");
+    EXPECT_EQ(loop[1]["f"].asInt(), 150);
+    auto pause = records(r, "music", "op", "pause");
+    ASSERT_EQ(pause.size(), 1u);
+    EXPECT_EQ(pause[0]["f"].asInt(), 90);
+
+    EXPECT_EQ(r.trace.back()["type"].asString(), "end");
+    EXPECT_EQ(r.trace.back()["f"].asInt(), 240);
+    EXPECT_DOUBLE_EQ(r.trace.back()["t"].asDouble(), 4.0);
+}
+
+TEST_F(HeadlessHost, KeepsTheFolderSoASecondRunIsASecondLaunch) {
+    std::vector<std::string> args = {"--data", path("data"), "--seconds",
+                                     "0.5",    "--trace",    path("trace.jsonl")};
+    HostRun once = run(args);
+    ASSERT_EQ(once.code, 0) << once.err;
+    EXPECT_EQ(records(once, "log", "text", "firstsetting").size(), 1u);
+
+    // Seeds for the store arrive typed and flushed before the game starts.
+    args.insert(args.end(), {"--lang", "none", "--store", "record=12", "--store", "volume=0.5",
+                             "--store", "badge_1=true", "--store", "name=Tuppel Barn"});
+    HostRun twice = run(args);
+    ASSERT_EQ(twice.code, 0) << twice.err;
+    EXPECT_TRUE(records(twice, "log", "text", "firstsetting").empty());
+    ASSERT_GE(twice.trace.size(), 5u);
+    EXPECT_EQ(twice.trace[0]["key"].asString(), "record");
+    EXPECT_EQ(twice.trace[0]["value"], Json::Value(12));
+    EXPECT_EQ(twice.trace[1]["value"], Json::Value(0.5));
+    EXPECT_EQ(twice.trace[2]["value"], Json::Value(true));
+    EXPECT_EQ(twice.trace[3]["value"], Json::Value("Tuppel Barn"));
+    EXPECT_EQ(twice.trace[4]["op"].asString(), "flush");
+    // A device reporting no language is filed with the other languages.
+    const Json::Value* language = storeSet(twice, "language");
+    ASSERT_NE(language, nullptr);
+    EXPECT_EQ((*language)["value"].asInt(), 0);
+    const Json::Value* market = storeSet(twice, "ChinaMarket");
+    ASSERT_NE(market, nullptr);
+    EXPECT_EQ((*market)["value"], Json::Value(false));
+    EXPECT_EQ(storeSet(twice, "Chinalanguage"), nullptr);
+    EXPECT_EQ(twice.trace.back()["type"].asString(), "end");
+    EXPECT_EQ(twice.trace.back()["f"].asInt(), 30);
+}
+
+TEST_F(HeadlessHost, QuitFromStandardInputEndsAtItsFrame) {
+    HostRun r = run({"--seconds", "100", "--script", "-"}, "at 0.25 tap 512 384\n+0.25 quit\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_FALSE(r.trace.empty());
+    EXPECT_EQ(r.trace.back()["type"].asString(), "end");
+    EXPECT_EQ(r.trace.back()["f"].asInt(), 30);
+}
+
+TEST_F(HeadlessHost, MalformedScriptLineStopsTheRunBeforeAnythingRuns) {
+    const char* kBad[] = {
+        "at 1 jump",          "tap 1 2",         "at x tap 1 2",      "at 1 tap 1",
+        "at 1 tap 1 2 3",     "+-1 dump",        "at 1 drag 0 0 9 9", "at 1 key up",
+        "at 1 multi 1 2 3 4", "at 1 down a 1 2", "at 1 quit now",     "at -1 dump",
+    };
+    for (const char* bad : kBad) {
+        writeScript("bad.txt", std::string("# two good lines first\nat 0 dump\n") + bad + "\n");
+        HostRun r = run(
+            {"--data", path("data"), "--script", path("bad.txt"), "--trace", path("trace.jsonl")});
+        EXPECT_EQ(r.code, 2) << bad;
+        EXPECT_NE(r.err.find("line 3"), std::string::npos) << bad << " -> " << r.err;
+        EXPECT_TRUE(r.trace.empty()) << bad;
+        EXPECT_FALSE(std::filesystem::exists(path("data/settings.json"))) << bad;
+    }
+}
+
+}  // namespace

@@ -1,1 +1,0 @@
-// The harness library; see harness.h.
