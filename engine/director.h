@@ -110,7 +110,8 @@ private:
     double transitionElapsed_ = 0;
 
     bool animating_ = true;
-    bool skipNextDelta_ = false;
+    // The first frame, like the first after a restart, has no previous frame to measure from.
+    bool skipNextDelta_ = true;
     bool ended_ = false;
     unsigned long frames_ = 0;
 

@@ -51,18 +51,18 @@ void playButtonSound() {
 
 void CreationReference::dismiss(engine::Layer* popup) {
     // Marked first: the removal below runs the popup's onExit, which must not give it up again.
-    bool release = !given_up_;
-    given_up_ = true;
+    bool release = !givenUp_;
+    givenUp_ = true;
     popup->removeAllChildrenWithCleanup(true);
     popup->removeFromParentAndCleanup(true);
     if (release) popup->release();
 }
 
 bool CreationReference::abandonOnExit(engine::Layer* popup) {
-    if (given_up_) return false;
-    given_up_ = true;
+    if (givenUp_) return false;
+    givenUp_ = true;
     // Not released here: the scene walk that runs this exit still holds the popup.
-    // popup->autorelease();
+    popup->autorelease();
     return true;
 }
 

@@ -56,7 +56,7 @@ void playButtonSound();
 // the stage without it (its scene was replaced under it), when the current main-loop iteration
 // ends.
 class CreationReference {
-  public:
+public:
     // The pattern's dismiss: every child removed with clean-up, the popup removed from its parent
     // with clean-up, then the creation reference dropped. The popup may be gone on return.
     void dismiss(engine::Layer* popup);
@@ -64,8 +64,8 @@ class CreationReference {
     // reference then goes to the autorelease pool, so it dies with its scene instead of leaking.
     bool abandonOnExit(engine::Layer* popup);
 
-  private:
-    bool given_up_ = false;
+private:
+    bool givenUp_ = false;
 };
 
 }  // namespace PopupPattern

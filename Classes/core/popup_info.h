@@ -15,7 +15,7 @@ class Sprite;
 }  // namespace engine
 
 class popup_info : public engine::Layer {
-  public:
+public:
     // Not autoreleased: the popup gives up its creation reference itself (dismiss).
     static popup_info* create();
 
@@ -43,7 +43,7 @@ class popup_info : public engine::Layer {
     engine::Sprite* bg = nullptr;
     engine::ClipNode* clipNode = nullptr;
 
-  private:
+private:
     friend popup_info* PopupPattern::create<popup_info>();
     popup_info() = default;
     // Restarts what pausegame() stopped.

@@ -20,17 +20,17 @@ class popup_message;
 
 // Implemented by the scene layers that ask a question; each answer ends with dismiss() on `popup`.
 class popup_message_Delegate {
-  public:
+public:
     virtual void popup_message_onClickOk(popup_message* popup, int index) = 0;
     virtual void popup_message_onClickCancel(popup_message* popup, int index) = 0;
 
-  protected:
+protected:
     // Never deleted through this interface.
     ~popup_message_Delegate() = default;
 };
 
 class popup_message : public engine::Layer {
-  public:
+public:
     // Not autoreleased: the popup gives up its creation reference itself (dismiss).
     static popup_message* create();
 
@@ -60,7 +60,7 @@ class popup_message : public engine::Layer {
     engine::Scene* scene = nullptr;
     engine::Sprite* bg = nullptr;
 
-  private:
+private:
     friend popup_message* PopupPattern::create<popup_message>();
     popup_message() = default;
 

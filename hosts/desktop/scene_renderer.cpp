@@ -313,7 +313,7 @@ void SceneRenderer::drawClip(const Command& c, const engine::ClipNode& n) {
 void SceneRenderer::drawPlaceholder(const AffineTransform& t, float w, float h,
                                     std::uint8_t opacity, const std::string& path) {
     std::string name = shortName(path);
-    quad(t, 0, 0, w, h, nullptr, 0, 0, 0, 0, pastel(name, scaleAlpha(opacity, 0.9f)));
+    quad(t, 0, 0, w, h, nullptr, 0, 0, 0, 0, pastel(name, opacity));
     outline(t, 0, 0, w, h, 1.0f, SDL_Color{110, 110, 110, opacity});
     float ps = pixelScale(t);
     if (ps <= 0 || h * ps < 8 || w * ps < 8) return;

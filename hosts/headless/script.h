@@ -21,8 +21,9 @@ struct HostEvent {
     int key = 0;
 };
 
-// Parses a whole script. On the first malformed line returns false with `error` naming the line
-// ("line 3: ..."), and `events` is left empty. Events come out ordered by frame; events of the
+// Parses a whole script: "at T" counts from launch, "+T" from the time of the line before (its
+// start, for a tap or drag), both rounded to whole frames. On the first malformed line returns
+// false with `error` naming the line ("line 3: ..."), and `events` is left empty. Events come out ordered by frame; events of the
 // same frame keep their script order.
 bool parseScript(const std::string& text, std::vector<HostEvent>& events, std::string& error);
 

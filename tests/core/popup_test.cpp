@@ -34,7 +34,7 @@ constexpr const char* kPop = "snd/sfx/pop_small.wav";
 // A scene layer that asks questions the way the title page and the maps do, and counts the touches
 // that reach it.
 class AskingLayer : public engine::Layer, public popup_message_Delegate {
-  public:
+public:
     static AskingLayer* create() {
         auto* layer = new AskingLayer();
         layer->init();
@@ -77,7 +77,7 @@ engine::Scene* sceneWith(AskingLayer* layer) {
 }
 
 class PopupTest : public ::testing::Test {
-  protected:
+protected:
     void start(int language = 0) {
         h.storeInt("language", language);
         layer = AskingLayer::create();

@@ -137,6 +137,17 @@ TEST_F(ClipTest, AZeroLengthLabelRestartedByItsHandlerFiresOncePerFrame) {
     EXPECT_EQ(fired, (Fired{"1:blink_done", "2:blink_done", "3:blink_done", "4:blink_done"}));
 }
 
+TEST_F(ClipTest, AClipSteppedByHandStillCountsEachCallAsAFrame) {
+    int ends = 0;
+    clip->AddEventHandler("blink_done", [this, &ends](ClipNode::Movie*, ClipNode::Button*) {
+        ++ends;
+        clip->GotoAndPlayMovie("m", "blink");
+    });
+    clip->GotoAndPlayMovie("m", "blink");
+    for (int i = 0; i < 3; ++i) clip->update(kDt);  // no main loop in between
+    EXPECT_EQ(ends, 3);
+}
+
 TEST_F(ClipTest, TwoClipsStartingEachOtherFromHandlersDoNotRunAway) {
     ClipNode* other = make();
     scene->addChild(other);

@@ -138,7 +138,16 @@ TEST(Splash, LaunchRunsLogoIntroAndTitleWithOneSecondWhiteFades) {
 
 TEST(Splash, SoundsAndTheStartCallComeOnceAtTheirTimes) {
     GameHarness h;
-    Recorder r = launchToTitle(h);
+    // Music calls made while a splash was the scene on stage.
+    int splashMusic = 0;
+    const auto watch = [&] {
+        const std::string scene = h.sceneClass();
+        if (scene != "logo" && scene != "intro") return;
+        splashMusic = static_cast<int>(std::count_if(
+            h.audio().begin(), h.audio().end(),
+            [](const engine::AudioCall& c) { return c.op == "playMusic"; }));
+    };
+    Recorder r = launchToTitle(h, watch);
 
     EXPECT_EQ(r.count("effect:snd/logo.mp3"), 1);
     EXPECT_EQ(r.count("effect:snd/voice/brand.mp3"), 1);
@@ -152,7 +161,7 @@ TEST(Splash, SoundsAndTheStartCallComeOnceAtTheirTimes) {
         EXPECT_FLOAT_EQ(call.volume, 1.0f) << call.path;
     }
     // No music during the splashes: the title page starts its own.
-    for (const auto& call : h.audio()) EXPECT_NE(call.op, "playMusic");
+    EXPECT_EQ(splashMusic, 0);
 
     EXPECT_EQ(r.count("host:trackView()"), 1);
     const long track = r.frameOf("host:trackView()");
@@ -270,6 +279,7 @@ TEST(Splash, TapsAndBackKeyChangeNothing) {
     int n = 0;
     // Fingers down, moved and lifted here and there, two at once, and the Back key, over and over.
     const auto poke = [&] {
+        if (h.sceneClass() == "index_page") return;  // the title page answers touches and Back
         const int phase = n++ % 8;
         const float x = static_cast<float>(100 + (n * 37) % 800);
         const float y = static_cast<float>(100 + (n * 53) % 560);
