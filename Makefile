@@ -38,11 +38,15 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 play: build
-	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] && [ -x $(BUILD)/tuppel-desktop ]; then \
-	  $(BUILD)/tuppel-desktop $(ARGS); \
-	else \
+	@headless() { \
 	  echo "No display found: running the headless host instead (30 s of play, trace on stdout)."; \
 	  $(BUILD)/tuppel-headless --pretty --seconds 30 --script - $(ARGS) < /dev/null; \
+	}; \
+	if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] && [ -x $(BUILD)/tuppel-desktop ]; then \
+	  $(BUILD)/tuppel-desktop $(ARGS); rc=$$?; \
+	  if [ $$rc -eq 3 ]; then headless; else exit $$rc; fi; \
+	else \
+	  headless; \
 	fi
 
 clean:

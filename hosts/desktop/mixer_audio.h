@@ -15,7 +15,7 @@
 namespace desktop {
 
 class MixerAudio : public engine::AudioBackend {
-  public:
+public:
     MixerAudio();
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
@@ -37,7 +37,7 @@ class MixerAudio : public engine::AudioBackend {
     void pauseAllEffects() override;
     void resumeAllEffects() override;
 
-  private:
+private:
     // The full path of a sound, or "" (logged once per path).
     std::string locate(const std::string& path);
     void reportOnce(const std::string& key, const std::string& message);

@@ -75,8 +75,10 @@ const char* usageText() {
            "  --data DIR                 writable folder (default: ~/.local/share/tuppels-barn/)\n"
            "  --frame WxH                window size (default 1024x768)\n"
            "  --screenshot-after S FILE  write a PNG of the window after S seconds, then exit\n"
-           "  --bench-frames N           draw N frames without vsync and print the CPU time per "
-           "frame\n"
+           "  --bench-frames N           at the screenshot time (else after 5 s) draw N frames "
+           "without\n"
+           "                             vsync and print the CPU time per frame (exits unless a\n"
+           "                             screenshot follows)\n"
            "Keys: F11 full screen, Escape or Backspace = Back.\n";
 }
 

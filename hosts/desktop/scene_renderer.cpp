@@ -76,8 +76,8 @@ SceneRenderer::~SceneRenderer() {
 
 void SceneRenderer::render() {
     drew_ = true;
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    int outH = 0;
+    SDL_GetRendererOutputSize(renderer_, nullptr, &outH);
     auto* director = engine::Director::getInstance();
     float designH = kDesignHeight;
     if (engine::View* view = director->getOpenGLView()) {
@@ -111,8 +111,8 @@ void SceneRenderer::render() {
 }
 
 void SceneRenderer::drawScene(engine::Node* scene) {
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    int outH = 0;
+    SDL_GetRendererOutputSize(renderer_, nullptr, &outH);
     commands_.clear();
     clips_.clear();
     // Design points (y up) to window pixels (y down).

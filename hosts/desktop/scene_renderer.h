@@ -27,7 +27,7 @@ class Texture;
 namespace desktop {
 
 class SceneRenderer : public engine::Renderer {
-  public:
+public:
     SceneRenderer(SDL_Renderer* renderer, TextPainter* text);
     ~SceneRenderer() override;
     SceneRenderer(const SceneRenderer&) = delete;
@@ -41,7 +41,7 @@ class SceneRenderer : public engine::Renderer {
     // Draw commands of the last frame (for the benchmark's report).
     std::size_t lastCommandCount() const { return lastCommands_; }
 
-  private:
+private:
     enum class Kind { Sprite, Color, Label, Clip };
     struct Command {
         float globalZ;

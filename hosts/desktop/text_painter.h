@@ -14,7 +14,7 @@ namespace desktop {
 enum class TextAlign { Left, Center, Right };
 
 class TextPainter {
-  public:
+public:
     explicit TextPainter(SDL_Renderer* renderer);
     ~TextPainter();
     TextPainter(const TextPainter&) = delete;
@@ -36,7 +36,7 @@ class TextPainter {
     // The first existing candidate font, or "".
     static std::string findFont();
 
-  private:
+private:
     TTF_Font* font(int pixels);
     using Key = std::tuple<std::string, int, int, int>;
     struct Entry {

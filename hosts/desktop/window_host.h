@@ -28,7 +28,7 @@ class TextPainter;
 constexpr int kExitNoDisplay = 3;
 
 class WindowHost {
-  public:
+public:
     explicit WindowHost(Options options);
     ~WindowHost();
     WindowHost(const WindowHost&) = delete;
@@ -37,7 +37,7 @@ class WindowHost {
     // Runs the game until the window closes or the game ends; returns the process exit code.
     int run();
 
-  private:
+private:
     bool openWindow();
     void prepareEngine();
     void handle(const SDL_Event& e);

@@ -53,7 +53,7 @@ std::pair<unsigned, unsigned> pngSize(const std::string& file) {
 }
 
 class DesktopHost : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (kDesktop.empty())
             GTEST_SKIP() << "tuppel-desktop is not built (SDL2 development packages missing)";
