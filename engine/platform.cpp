@@ -158,6 +158,55 @@ void reset() {
     state() = State();
 }
 
+namespace {
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+std::time_t makeLocalTime(int year, int month, int day, int hour, int minute, int second) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+std::optional<std::time_t> parseLocalDateTime(const std::string& text) {
+    // Exactly YYYY-MM-DDTHH:MM:SS: fixed widths, digits only.
+    static const char kShape[] = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != sizeof kShape - 1) return std::nullopt;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (kShape[i] == 'd' ? !isAsciiDigit(text[i]) : text[i] != kShape[i]) return std::nullopt;
+    }
+    auto num = [&](std::size_t at, std::size_t len) {
+        return std::atoi(text.substr(at, len).c_str());
+    };
+    int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2),
+        s = num(17, 2);
+    if (y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59)
+        return std::nullopt;
+    std::time_t t = makeLocalTime(y, mo, d, h, mi, s);
+    // mktime turns 31 February into March: that was no real date.
+    std::tm back{};
+    if (t == static_cast<std::time_t>(-1) || !localtime_r(&t, &back) || back.tm_mon != mo - 1 ||
+        back.tm_mday != d)
+        return std::nullopt;
+    return t;
+}
+
+std::optional<int> languageFromOption(const std::string& text) {
+        if (text == "en") return kEnglish;
+    if (text == "ko") return kKorean;
+    if (text == "zh-TW") return kChineseTraditional;
+    if (text == "zh-CN") return kChineseSimplified;
+    if (text == "fr") return kOther;
+    if (text == "none") return kNoLanguage;
+    return std::nullopt;
+}
+
 }  // namespace platform
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -43,6 +44,15 @@ void setCurrentLanguage(int code);
 int languageFromLocale(const std::string& locale);
 // From LC_ALL, LC_MESSAGES, LANG (first set one).
 int languageFromEnvironment();
+
+// The code a device reports when it tells no language at all.
+constexpr int kNoLanguage = -1;
+// The hosts' --lang values: en, ko, zh-TW, zh-CN, fr (another language) and none.
+std::optional<int> languageFromOption(const std::string& text);
+// A local date and time written exactly as YYYY-MM-DDTHH:MM:SS (no impossible dates).
+std::optional<std::time_t> parseLocalDateTime(const std::string& text);
+// The time value of a local date and time.
+std::time_t makeLocalTime(int year, int month, int day, int hour, int minute, int second);
 
 // "android", "linux", ...
 std::string platformName();

@@ -33,40 +33,6 @@ bool parseFrame(const std::string& s, int& w, int& h) {
 
 }  // namespace
 
-std::optional<std::time_t> parseLocalTime(const std::string& text) {
-    int y, mo, d, h, mi, s;
-    char tail;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) !=
-        6)
-        return std::nullopt;
-    if (y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60 || h < 0 ||
-        mi < 0 || s < 0)
-        return std::nullopt;
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    tm.tm_isdst = -1;
-    std::time_t t = std::mktime(&tm);
-    // mktime normalises 31 February into March: such a date was not a real one.
-    if (t == static_cast<std::time_t>(-1) || tm.tm_mon != mo - 1 || tm.tm_mday != d)
-        return std::nullopt;
-    return t;
-}
-
-std::optional<int> parseLanguage(const std::string& text) {
-    namespace p = engine::platform;
-    if (text == "en") return p::kEnglish;
-    if (text == "ko") return p::kKorean;
-    if (text == "zh-TW") return p::kChineseTraditional;
-    if (text == "zh-CN") return p::kChineseSimplified;
-    if (text == "fr" || text == "none") return p::kOther;
-    return std::nullopt;
-}
-
 const char* usageText() {
     return "usage: tuppel-desktop [options]\n"
            "  --assets DIR               folder of real pictures, sounds and clips\n"
@@ -102,11 +68,11 @@ Options parseOptions(int argc, char** argv) {
             o.assets = value("--assets");
         } else if (arg == "--now") {
             std::string v = value("--now");
-            if (o.error.empty() && !(o.now = parseLocalTime(v)))
+            if (o.error.empty() && !(o.now = engine::platform::parseLocalDateTime(v)))
                 fail("--now wants YYYY-MM-DDTHH:MM:SS, not '" + v + "'");
         } else if (arg == "--lang") {
             std::string v = value("--lang");
-            if (o.error.empty() && !(o.language = parseLanguage(v)))
+            if (o.error.empty() && !(o.language = engine::platform::languageFromOption(v)))
                 fail("--lang wants en, ko, zh-TW, zh-CN, fr or none, not '" + v + "'");
         } else if (arg == "--data") {
             o.data = value("--data");

@@ -22,10 +22,6 @@ struct Options {
 };
 
 Options parseOptions(int argc, char** argv);
-// A local "YYYY-MM-DDTHH:MM:SS" as a time value; nullopt when malformed.
-std::optional<std::time_t> parseLocalTime(const std::string& text);
-// "en", "ko", "zh-TW", "zh-CN", "fr", "none" as a language code; nullopt when unknown.
-std::optional<int> parseLanguage(const std::string& text);
 const char* usageText();
 
 }  // namespace desktop

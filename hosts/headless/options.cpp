@@ -72,46 +72,6 @@ bool parseFrame(const std::string& s, int& w, int& h) {
 
 }  // namespace
 
-std::optional<std::time_t> parseLocalTime(const std::string& text) {
-    // Exactly YYYY-MM-DDTHH:MM:SS: fixed widths, digits only.
-    static const char kShape[] = "dddd-dd-ddTdd:dd:dd";
-    if (text.size() != sizeof kShape - 1) return std::nullopt;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (kShape[i] == 'd' ? !isDigit(text[i]) : text[i] != kShape[i]) return std::nullopt;
-    }
-    auto num = [&](std::size_t at, std::size_t len) {
-        return std::atoi(text.substr(at, len).c_str());
-    };
-    int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2),
-        s = num(17, 2);
-    if (y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59)
-        return std::nullopt;
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    tm.tm_isdst = -1;
-    std::time_t t = std::mktime(&tm);
-    // mktime turns 31 February into March: that was no real date.
-    if (t == static_cast<std::time_t>(-1) || tm.tm_mon != mo - 1 || tm.tm_mday != d)
-        return std::nullopt;
-    return t;
-}
-
-std::optional<int> parseLanguage(const std::string& text) {
-    namespace p = engine::platform;
-    if (text == "en") return p::kEnglish;
-    if (text == "ko") return p::kKorean;
-    if (text == "zh-TW") return p::kChineseTraditional;
-    if (text == "zh-CN") return p::kChineseSimplified;
-    if (text == "fr") return p::kOther;
-    if (text == "none") return kNoLanguage;
-    return std::nullopt;
-}
-
 Json::Value parseStoreValue(const std::string& text) {
     if (text == "true") return Json::Value(true);
     if (text == "false") return Json::Value(false);
@@ -174,12 +134,12 @@ Options parseOptions(int argc, const char* const* argv) {
             if (!missing && o.data.empty()) fail("--data needs a folder");
         } else if (arg == "--now") {
             std::string v = value();
-            if (!missing && !(o.now = parseLocalTime(v)))
+            if (!missing && !(o.now = engine::platform::parseLocalDateTime(v)))
                 fail("--now wants a real local date and time as YYYY-MM-DDTHH:MM:SS, not '" + v +
                      "'");
         } else if (arg == "--lang") {
             std::string v = value();
-            std::optional<int> code = parseLanguage(v);
+            std::optional<int> code = engine::platform::languageFromOption(v);
             if (!missing && !code)
                 fail("--lang wants en, ko, zh-TW, zh-CN, fr or none, not '" + v + "'");
             if (code) o.language = *code;

@@ -12,10 +12,6 @@
 
 namespace headless {
 
-// The device language for "--lang none": a device that reports no language at all. It is no code
-// the platform gives a name to, so the game files it under "any other language".
-constexpr int kNoLanguage = -1;
-
 struct Options {
     std::string data;                // writable folder ("" = a fresh temporary one)
     std::optional<std::time_t> now;  // local time at launch (default: the real time at start)
@@ -34,10 +30,6 @@ struct Options {
 };
 
 Options parseOptions(int argc, const char* const* argv);
-// A local "YYYY-MM-DDTHH:MM:SS" as a time value; nullopt when malformed or not a real date.
-std::optional<std::time_t> parseLocalTime(const std::string& text);
-// "en", "ko", "zh-TW", "zh-CN", "fr", "none" as a device language code.
-std::optional<int> parseLanguage(const std::string& text);
 // A --store value: "true"/"false" a bool, an integer in the int range an int, another decimal
 // number a real, anything else a string.
 Json::Value parseStoreValue(const std::string& text);

@@ -33,18 +33,6 @@ namespace {
 
 constexpr unsigned kDefaultSeed = 1;
 
-std::time_t localTime(int year, int month, int day, int hour, int minute, int second) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
-
 // The name a scene goes by in scene events: its layer's class, or the scene's own without one.
 std::string sceneName(const engine::Scene* scene) {
     if (!scene) return "";
@@ -77,7 +65,7 @@ struct GameHarness::Impl {
     GameApp* app = nullptr;
     float frameWidth = 1024, frameHeight = 768;
     int language = engine::platform::kEnglish;
-    std::time_t now = localTime(2026, 6, 15, 10, 0, 0);
+    std::time_t now = engine::platform::makeLocalTime(2026, 6, 15, 10, 0, 0);
     unsigned randSeed = kDefaultSeed;
     unsigned deviceSeed = kDefaultSeed;
     int logSink = 0;
@@ -169,7 +157,7 @@ void GameHarness::setLanguage(int code) {
 }
 
 void GameHarness::setNow(int year, int month, int day, int hour, int minute, int second) {
-    impl_->now = localTime(year, month, day, hour, minute, second);
+    impl_->now = engine::platform::makeLocalTime(year, month, day, hour, minute, second);
     engine::platform::setNow(impl_->now);
 }
 
