@@ -115,8 +115,10 @@ void Director::mainLoop(float dt) {
             dt = 0;
             skipNextDelta_ = false;
         }
+        scheduler_->openFrame();
         actions_->update(dt);
         scheduler_->update(dt);
+        scheduler_->closeFrame();
         tickTransition(dt);
         applyPendingScene();
         if (renderer_) renderer_->render();

@@ -40,6 +40,14 @@ public:
 
     // One pass: per-frame updates, then timers, each in the order scheduled.
     void update(float dt);
+    // The director brackets each frame's actions and timers with these: an entry made inside the
+    // bracket (by an action's callback, say) starts counting with the next frame, since this
+    // frame's time was already spent before it existed.
+    void openFrame() {
+        ++frame_;
+        frameOpen_ = true;
+    }
+    void closeFrame() { frameOpen_ = false; }
 
 private:
     struct Entry {
@@ -55,11 +63,14 @@ private:
         unsigned repeat = kRepeatForever;
         unsigned fired = 0;
         bool dead = false;
+        unsigned long bornInFrame = 0;  // 0: made between frames
     };
     void sweep();
 
     std::vector<std::shared_ptr<Entry>> entries_;
     int passDepth_ = 0;
+    unsigned long frame_ = 0;
+    bool frameOpen_ = false;
 };
 
 }  // namespace engine

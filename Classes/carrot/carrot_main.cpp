@@ -1,9 +1,6 @@
-// Stand-in until the scene is built.
 #include "carrot/carrot_main.h"
 
-#include "engine/director.h"
 #include "engine/log.h"
-#include "engine/texture_cache.h"
 
 namespace {
 carrot_main* liveInstance = nullptr;
@@ -33,20 +30,9 @@ carrot_main::~carrot_main() {
     engine::log("carrot_main::~carrot_main()");
 }
 
-bool carrot_main::init() {
-    if (!engine::Layer::init()) return false;
-    liveInstance = this;
-    return true;
-}
-
-void carrot_main::onEnter() {
-    engine::Layer::onEnter();
-}
-
-void carrot_main::onExit() {
-    liveInstance = nullptr;
-    unscheduleAllCallbacks();
-    removeAllChildren();
-    engine::Director::getInstance()->getTextureCache()->removeUnusedTextures();
-    engine::Layer::onExit();
+void carrot_main::setLive(bool live) {
+    if (live)
+        liveInstance = this;
+    else if (liveInstance == this)
+        liveInstance = nullptr;
 }

@@ -1,9 +1,6 @@
-// Stand-in until the scene is built.
 #include "carrot/carrot_main_xmas.h"
 
-#include "engine/director.h"
 #include "engine/log.h"
-#include "engine/texture_cache.h"
 
 namespace {
 carrot_main_xmas* liveInstance = nullptr;
@@ -33,20 +30,9 @@ carrot_main_xmas::~carrot_main_xmas() {
     engine::log("carrot_main_xmas::~carrot_main_xmas()");
 }
 
-bool carrot_main_xmas::init() {
-    if (!engine::Layer::init()) return false;
-    liveInstance = this;
-    return true;
-}
-
-void carrot_main_xmas::onEnter() {
-    engine::Layer::onEnter();
-}
-
-void carrot_main_xmas::onExit() {
-    liveInstance = nullptr;
-    unscheduleAllCallbacks();
-    removeAllChildren();
-    engine::Director::getInstance()->getTextureCache()->removeUnusedTextures();
-    engine::Layer::onExit();
+void carrot_main_xmas::setLive(bool live) {
+    if (live)
+        liveInstance = this;
+    else if (liveInstance == this)
+        liveInstance = nullptr;
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 
+#include "core/popup_loading.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/host_bridge.h"
@@ -317,4 +318,120 @@ void Management::moreApps(int n) {
 
 void Management::openShop(int n) {
     callHost("openShop", "(I)V", n);
+}
+
+// ---- Loading popup
+
+void Management::showLoadingPopup(const std::string& /*text*/) {
+    engine::log("Management::showLoadingPopup()");
+    if (loadingPopup) return;
+    popup_loading* popup = popup_loading::create();
+    if (!popup) return;
+    popup->setIndex(1);
+    popup->show();
+    loadingPopup = popup;
+}
+
+void Management::deleteLoadingPopup() {
+    engine::log("Management::deleteLoadingPopup()");
+    if (!loadingPopup) return;
+    popup_loading* popup = loadingPopup;
+    loadingPopup = nullptr;
+    popup->dismiss();
+}
+
+void Management::forgetLoadingPopup(popup_loading* popup) {
+    if (instance_ && instance_->loadingPopup == popup) instance_->loadingPopup = nullptr;
+}
+
+// ---- Device settings file
+
+namespace {
+
+// A setting read as a bool: true, false, or a number (non-zero is true). Anything else, and a
+// missing member, reads false; asBool would throw on a string, an array or an object.
+bool settingAsBool(const Json::Value& root, const char* name) {
+    if (!root.isObject()) return false;
+    const Json::Value* member = root.find(name, name + std::char_traits<char>::length(name));
+    if (!member) return false;
+    if (member->isBool()) return member->asBool();
+    if (member->isNumeric()) return member->asDouble() != 0.0;
+    return false;
+}
+
+}  // namespace
+
+std::string Management::getFilePathDevice() {
+    return engine::FileUtils::getInstance()->getWritablePath() + "devicesetting.json";
+}
+
+void Management::initDeviceData() {
+    isMute = false;
+    isVibe = true;
+    if (engine::FileUtils::getInstance()->isFileExist(getFilePathDevice())) {
+        engine::log("Management::initDeviceData userData Exist");
+        readDeviceData();
+    } else {
+        engine::log("Management::initDeviceData userData Not Exist");
+        saveDeviceData();
+    }
+}
+
+void Management::readDeviceData() {
+    engine::log("Management::readDeviceData ------- S T A R T  ----------");
+
+    // Read whole through the engine, which reports a failure instead of throwing (a stream
+    // throws on some, such as a folder in the file's place).
+    bool readable = false;
+    const std::string text =
+        engine::FileUtils::getInstance()->getStringFromFile(getFilePathDevice(), &readable);
+    if (!readable) engine::log("getFilePathDevice json file open failed");
+
+    Json::Value document;
+    Json::Reader reader;
+    // Only an object can hold the two settings; any other document is as good as unreadable.
+    if (!reader.parse(text, document, false) || !document.isObject()) {
+        engine::log("getFilePathDevice json parse open failed");
+        document = Json::Value();
+    }
+
+    isVibe = settingAsBool(document, "isVibe");
+    isMute = settingAsBool(document, "isMute");
+    engine::log("isMute [%d]", isMute ? 1 : 0);
+    engine::log("isVibe [%d]", isVibe ? 1 : 0);
+
+    engine::log("Management::readDeviceData ------- E N D  ----------");
+}
+
+void Management::saveDeviceData() {
+    Json::Value root(Json::objectValue);
+    root["isVibe"] = isVibe;
+    root["isMute"] = isMute;
+
+    Json::StyledWriter writer;
+    std::string text = writer.write(root);
+    engine::log("write clean data : \n %s", text.c_str());
+
+    // Written beside the file and renamed over it: a failed write leaves the old settings whole.
+    std::string path = getFilePathDevice();
+    if (engine::FileUtils::getInstance()->writeStringToFileAtomically(text, path))
+        engine::log("write file success: %s", path.c_str());
+    else
+        engine::log("can not create file %s", path.c_str());
+}
+
+void Management::setMute(bool mute) {
+    isMute = mute;
+}
+
+bool Management::getMute() {
+    return isMute;
+}
+
+void Management::setVibe(bool vibe) {
+    isVibe = vibe;
+}
+
+bool Management::getVibe() {
+    return isVibe;
 }

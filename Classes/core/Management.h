@@ -61,6 +61,22 @@ class Management : public engine::Node {
     void moreApps(int n);
     void openShop(int n);
 
+    // ---- Loading popup (the text is not shown)
+    void showLoadingPopup(const std::string& text);
+    void deleteLoadingPopup();
+    // Clears loadingPopup when it is `popup`, which is going away; never makes the instance.
+    static void forgetLoadingPopup(popup_loading* popup);
+
+    // ---- Device settings file "devicesetting.json": mute and vibration; a set saves nothing.
+    std::string getFilePathDevice();
+    void initDeviceData();
+    void readDeviceData();
+    void saveDeviceData();
+    void setMute(bool mute);
+    bool getMute();
+    void setVibe(bool vibe);
+    bool getVibe();
+
     // ---- Shared state; scenes read and write these directly. None of it is stored.
     bool isMute = false;
     bool isVibe = false;

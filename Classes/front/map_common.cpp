@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 #include "core/CalendarDate.h"
 #include "core/Management.h"
@@ -22,6 +23,7 @@
 #include "engine/texture_cache.h"
 #include "front/popup_badge.h"
 #include "parents/lexiboo_banner.h"
+#include "parents/shop_detail.h"
 #include "parents/shop_icn.h"
 
 namespace map_common {
@@ -174,6 +176,14 @@ bool inFarmerBox(const engine::Vec2& at, float left) {
     return at.x > left && at.x < left + kFarmerBoxWidth && at.y < kFarmerBoxTop;
 }
 
+void setFarmerState(engine::ClipNode* farmer, int state) {
+    if (!farmer) return;
+    if (state == 1)
+        farmer->GotoAndPlayMovie("farmer_pop", "breath");
+    else if (state == 2)
+        farmer->GotoAndPlayMovie("farmer_pop", "laugh");
+}
+
 Greeting laterGreeting() {
     if (store()->getIntegerForKey("badge_new") == 1) return Greeting::NewBadge;
     const Management* m = Management::sharedManagement();
@@ -185,6 +195,21 @@ Greeting laterGreeting() {
 void greetAfterOneSecond(engine::Node* map, std::function<void()> voice) {
     map->runAction(engine::Sequence::create(engine::DelayTime::create(kGreetingWait),
                                             engine::CallFunc::create(std::move(voice))));
+}
+
+void greetLaterVisit(engine::Node* map, std::function<void()> saynewBadge,
+                     std::function<void()> sayMission, std::function<void()> sayJoke) {
+    switch (laterGreeting()) {
+        case Greeting::NewBadge:
+            greetAfterOneSecond(map, std::move(saynewBadge));
+            break;
+        case Greeting::Mission:
+            greetAfterOneSecond(map, std::move(sayMission));
+            break;
+        case Greeting::Joke:
+            greetAfterOneSecond(map, std::move(sayJoke));
+            break;
+    }
 }
 
 void sayHello() {
@@ -260,6 +285,10 @@ void goHome() {
     engine::AudioEngine::getInstance()->stopAllEffects();
     playPop();
     goToTitle();
+}
+
+void openMakersApps() {
+    if (shop_detail* panel = shop_detail::create()) panel->show();
 }
 
 bool isNoPromotionDay(const CalendarDate& date) {

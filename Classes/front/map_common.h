@@ -80,6 +80,9 @@ CornerButtons addCornerButtons(engine::Node* map, const engine::Size& visible,
 engine::ClipNode* addFarmer(engine::Node* map, const engine::Vec2& at);
 // The farmer's tap box: strictly between `left` and `left` + 200 across, and below 180.
 bool inFarmerBox(const engine::Vec2& at, float left);
+// The maps' unbound setChar: 1 starts "farmer_pop" / "breath", 2 "farmer_pop" / "laugh", any other
+// value nothing.
+void setFarmerState(engine::ClipNode* farmer, int state);
 
 // ---- Greeting
 
@@ -90,6 +93,10 @@ enum class Greeting { NewBadge, Mission, Joke };
 Greeting laterGreeting();
 // Runs `voice` 1.0 s from now as an action on `map`, so leaving the map first cancels it.
 void greetAfterOneSecond(engine::Node* map, std::function<void()> voice);
+// The greeting of a later visit, chosen now by laterGreeting and spoken a second from now with the
+// map's own voices.
+void greetLaterVisit(engine::Node* map, std::function<void()> saynewBadge,
+                     std::function<void()> sayMission, std::function<void()> sayJoke);
 
 // ---- Voices
 
@@ -114,6 +121,8 @@ void openHelp();
 void openBadges(engine::MenuItemImage* badgeItem, engine::Sprite* newBadgeMark);
 // Back to the title page; the music goes on.
 void goHome();
+// The maker's-apps panel (the maps' unbound openCroosPopup).
+void openMakersApps();
 
 // ---- Promotion
 

@@ -14,7 +14,6 @@
 #include "engine/sprite.h"
 #include "front/badge_awards.h"
 #include "front/map_common.h"
-#include "parents/shop_detail.h"
 
 namespace {
 
@@ -162,17 +161,8 @@ void map_page::createBG() {
         // The ad panel of the first visit, whatever the date.
         m->initKidoz();
     } else {
-        switch (map_common::laterGreeting()) {
-            case map_common::Greeting::NewBadge:
-                map_common::greetAfterOneSecond(this, [this] { saynewBadge(); });
-                break;
-            case map_common::Greeting::Mission:
-                map_common::greetAfterOneSecond(this, [this] { sayMission(); });
-                break;
-            case map_common::Greeting::Joke:
-                map_common::greetAfterOneSecond(this, [this] { sayJoke(); });
-                break;
-        }
+        map_common::greetLaterVisit(
+            this, [this] { saynewBadge(); }, [this] { sayMission(); }, [this] { sayJoke(); });
     }
 
     map_common::addGameButton(this, {w / 2, h / 2 + 120},
@@ -305,13 +295,9 @@ void map_page::checkAllbadge() {
 }
 
 void map_page::setChar(int state) {
-    if (!farmer) return;
-    if (state == 1)
-        farmer->GotoAndPlayMovie("farmer_pop", "breath");
-    else if (state == 2)
-        farmer->GotoAndPlayMovie("farmer_pop", "laugh");
+    map_common::setFarmerState(farmer, state);
 }
 
 void map_page::openCroosPopup() {
-    if (shop_detail* panel = shop_detail::create()) panel->show();
+    map_common::openMakersApps();
 }

@@ -207,7 +207,9 @@ TEST(TitlePage, StartButtonGoesToTheMapOfTheSeasonAndTheSnowGoesWithThePage) {
                        !engine::Director::getInstance()->isInTransition();
             },
             5));
-        EXPECT_TRUE(h.findAll<snow>().empty());
+        // The page's flakes went with it; the Christmas map makes flakes of its own.
+        for (const snow* flake : h.findAll<snow>())
+            EXPECT_EQ(flake->getParent(), h.scene()->getChildren().front());
         EXPECT_EQ(index_page::sharedindex_page(), nullptr);
     }
 }

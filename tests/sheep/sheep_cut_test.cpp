@@ -1,0 +1,216 @@
+// The shearing game over the yard: fur pieces by the count of moves over the sheep, the end that
+// stores the sheep shorn and gives it its shorn look in the yard, the ways out that keep the wool,
+// and the scissors' snipping.
+#include "sheep/sheep_cut.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/clip_node.h"
+#include "engine/menu.h"
+#include "engine/particle_system.h"
+#include "engine/platform.h"
+#include "engine/sprite.h"
+#include "sheep/scissors.h"
+#include "sheep/sheep_new_main.h"
+#include "sheep/sheep_normal.h"
+#include "sheep/sheeps.h"
+#include "sheep/yard_support.h"
+#include "support/harness.h"
+
+namespace {
+
+using tuppel_test::GameHarness;
+using yard_test::key;
+
+constexpr int kFinger = 0;
+constexpr int kMovesPerPiece = 70;
+
+// A yard with sheep n at full wool and its shearing layer open and at rest.
+sheep_cut* openShearing(GameHarness& h, int n) {
+    h.storeInt(key(n, "status"), 3);
+    h.storeInt(key(n, "status_time"), 12);
+    sheep_new_main* yard = yard_test::launchIntoYard(h);
+    yard_test::openCareLayer(h, yard, n, false);
+    return sheep_cut::sharedsheep_cut();
+}
+
+// `moves` move events of a finger that never touched the scissors, on the woolly sheep.
+void shear(GameHarness& h, sheep_cut* layer, int moves) {
+    const engine::Vec2 at = layer->woolSheep->getPosition();
+    for (int i = 0; i < moves; ++i) h.touchMove(kFinger, at.x + static_cast<float>(i % 7), at.y);
+}
+
+int shownPieces(const sheep_cut* layer) {
+    int n = 0;
+    for (engine::Sprite* piece : layer->furPieces)
+        if (piece->getOpacity() > 0 || piece->getNumberOfRunningActions() > 0) ++n;
+    return n;
+}
+
+struct ShearCase {
+    int sheep;
+    engine::Vec2 woolAt, shornAt;
+};
+
+class SheepCutShear : public ::testing::TestWithParam<ShearCase> {};
+
+TEST_P(SheepCutShear, EightPiecesStoreTheSheepShorn) {
+    const ShearCase& c = GetParam();
+    GameHarness h;
+    sheep_cut* layer = openShearing(h, c.sheep);
+    ASSERT_NE(layer, nullptr);
+    sheep_new_main* yard = sheep_new_main::sharedsheep_new_main();
+    EXPECT_EQ(layer->sheepNo, c.sheep);
+    EXPECT_EQ(layer->woolSheep->getPosition(), c.woolAt);
+    EXPECT_EQ(layer->shornSheep->getPosition(), c.shornAt);
+    EXPECT_FALSE(layer->shornSheep->isVisible());
+    const std::string shorn = "sheep" + std::to_string(c.sheep) + "_01";
+    EXPECT_EQ(layer->shornSheep->bodyClip->currentLabel(shorn), "breath");
+
+    h.touchDown(kFinger, 900, 600);
+    shear(h, layer, 8 * kMovesPerPiece - 1);
+    EXPECT_EQ(layer->furCount, 7);
+    EXPECT_FALSE(layer->shornSheep->isVisible());
+    engine::platform::scriptCRand({1});
+    shear(h, layer, 1);
+    EXPECT_EQ(layer->furCount, 8);
+    EXPECT_TRUE(layer->shornSheep->isVisible());
+    EXPECT_FALSE(layer->woolSheep->isVisible());
+    EXPECT_FALSE(layer->scissorsTool->isVisible());
+    EXPECT_FALSE(layer->backItem->isEnabled());
+    const std::vector<std::string> played = h.effectsPlayed();
+    EXPECT_NE(std::find(played.begin(), played.end(), "snd/voice/good_2_0.mp3"), played.end());
+    EXPECT_NE(std::find(played.begin(), played.end(), "snd/sfx/success.mp3"), played.end());
+    // Further moves change nothing.
+    shear(h, layer, kMovesPerPiece);
+    EXPECT_EQ(layer->furCount, 8);
+    EXPECT_EQ(layer->moveCount, 0);
+    h.touchUp(kFinger, 900, 600);
+
+    h.advance(3.1);
+    ASSERT_EQ(sheep_cut::sharedsheep_cut(), layer);
+    EXPECT_EQ(h.storedInt(key(c.sheep, "status")), 3);
+    h.advance(0.15);
+    EXPECT_EQ(sheep_cut::sharedsheep_cut(), nullptr);
+    EXPECT_TRUE(h.logged("sheep_cut::~sheep_cut()"));
+    EXPECT_TRUE(h.logged("sheeps::setcut()"));
+    EXPECT_FALSE(yard->busy);
+    EXPECT_EQ(h.flushed()[key(c.sheep, "status")].asInt(), 0);
+    EXPECT_EQ(h.flushed()[key(c.sheep, "status_time")].asInt(), 0);
+
+    sheeps* sheep = yard->yardSheep[c.sheep - 1];
+    EXPECT_EQ(sheep->shownStatus, 0);
+    EXPECT_EQ(sheep->bodyClip->getFile(), "newlwf/" + shorn + "/" + shorn + ".lwf");
+    EXPECT_EQ(sheep->bodyClip->currentLabel(shorn), "breath");
+    EXPECT_EQ(sheep->getContentSize().width, 400);
+    EXPECT_EQ(sheep->bodyClip->getPosition(), engine::Vec2(0, 400));
+    EXPECT_EQ(sheep->emoClip->getPosition(), engine::Vec2(20, 680));
+}
+
+INSTANTIATE_TEST_SUITE_P(SheepCutSheep, SheepCutShear,
+                         ::testing::Values(ShearCase{1, {512, 434}, {512, 334}},
+                                           ShearCase{2, {552, 464}, {487, 469}},
+                                           ShearCase{3, {552, 464}, {522, 404}},
+                                           ShearCase{4, {552, 464}, {507, 374}}));
+
+TEST(SheepCutCount, SeventyMovesInsideMakeAPieceAndMovesOutsideNeitherCountNorReset) {
+    GameHarness h;
+    sheep_cut* layer = openShearing(h, 2);
+    h.touchDown(kFinger, 900, 600);
+    shear(h, layer, kMovesPerPiece - 1);
+    EXPECT_EQ(shownPieces(layer), 0);
+    // Outside the woolly sheep's 700 by 500 box.
+    for (int i = 0; i < 20; ++i) h.touchMove(kFinger, 30, 700);
+    EXPECT_EQ(layer->moveCount, kMovesPerPiece - 1);
+    shear(h, layer, 1);
+    EXPECT_EQ(layer->furCount, 1);
+    EXPECT_EQ(layer->moveCount, 0);
+    h.advance(1.0);
+    EXPECT_EQ(layer->furPieces[0]->getOpacity(), 255);
+    EXPECT_EQ(layer->furPieces[1]->getOpacity(), 0);
+    // The pieces come in order: the left floor first.
+    shear(h, layer, 3 * kMovesPerPiece);
+    h.advance(1.0);
+    EXPECT_EQ(shownPieces(layer), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_LT(layer->furPieces[i]->getPositionX(), 300);
+    h.touchUp(kFinger, 900, 600);
+}
+
+struct LeaveCase {
+    const char* name;
+    bool backKey;
+    bool afterTheEnd;
+    const char* scene;
+};
+
+class SheepCutLeave : public ::testing::TestWithParam<LeaveCase> {};
+
+TEST_P(SheepCutLeave, LeavingEarlyKeepsTheWool) {
+    const LeaveCase& c = GetParam();
+    GameHarness h;
+    sheep_cut* layer = openShearing(h, 1);
+    sheep_new_main* yard = sheep_new_main::sharedsheep_new_main();
+    if (c.afterTheEnd) {
+        h.touchDown(kFinger, 900, 600);
+        shear(h, layer, 8 * kMovesPerPiece);
+        h.touchUp(kFinger, 900, 600);
+        h.advance(1.0);
+    } else {
+        h.touchDown(kFinger, 900, 600);
+        shear(h, layer, 3 * kMovesPerPiece);
+        h.touchUp(kFinger, 900, 600);
+    }
+    if (c.backKey)
+        h.pressBack();
+    else
+        yard_test::tapItem(h, layer->backItem);
+    EXPECT_EQ(sheep_cut::sharedsheep_cut(), nullptr);
+    h.advance(3.0);
+    EXPECT_EQ(h.sceneClass(), c.scene);
+    EXPECT_EQ(h.storedInt(key(1, "status")), 3);
+    EXPECT_EQ(h.storedInt(key(1, "status_time")), 12);
+    if (!c.backKey) {
+        EXPECT_FALSE(yard->busy);
+        EXPECT_EQ(yard->yardSheep[0]->shownStatus, 3);
+        // A new layer starts from the beginning.
+        yard_test::tapItem(h, yard->shearButton);
+        ASSERT_NE(sheep_cut::sharedsheep_cut(), nullptr);
+        EXPECT_EQ(sheep_cut::sharedsheep_cut()->furCount, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SheepCutWays, SheepCutLeave,
+                         ::testing::Values(LeaveCase{"BackButton", false, false, "sheep_new_main"},
+                                           LeaveCase{"BackKey", true, false, "map_page"},
+                                           LeaveCase{"BackKeyWhileClosing", true, true,
+                                                     "map_page"}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(SheepCutScissors, HeldScissorsSnipInALoopAndLeaveCutWoolBehind) {
+    GameHarness h;
+    sheep_cut* layer = openShearing(h, 1);
+    scissors* tool = layer->scissorsTool;
+    const engine::Vec2 at = yard_test::centreOf(tool);
+    h.touchDown(kFinger, at.x, at.y);
+    EXPECT_EQ(tool->bodyClip->currentLabel("scissors"), "cut");
+    h.advance(1.0);
+    const std::vector<std::string> played = h.effectsPlayed();
+    const auto snips = std::count(played.begin(), played.end(), "snd/sfx/scissors.wav");
+    EXPECT_GE(snips, 2);
+    ASSERT_TRUE(tool->cutParticle);
+    EXPECT_EQ(tool->cutParticle->getPositionType(), engine::ParticleSystem::PositionType::FREE);
+    // The scissors follow the finger wherever it goes.
+    h.touchMove(kFinger, 900, 600);
+    EXPECT_EQ(tool->getPosition(), engine::Vec2(900, 600));
+    h.touchUp(kFinger, 900, 600);
+    EXPECT_FALSE(tool->bodyClip->isPlaying("scissors"));
+    h.advance(1.0);
+    const std::vector<std::string> after = h.effectsPlayed();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "snd/sfx/scissors.wav"), snips);
+}
+
+}  // namespace
