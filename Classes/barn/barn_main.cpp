@@ -404,7 +404,7 @@ void barn_main::callbackInfo(engine::Ref*) {
     help->imagePath =
         barn_common::format("img/barn/barn_barn_popup_%d.png", barn_common::pictureLanguage());
     // The barn freezes half a second after its help opens, until the help closes.
-    help->pauseFlag = 0;
+    help->pauseFlag = 1;
     help->show();
 }
 

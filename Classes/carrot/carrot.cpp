@@ -121,7 +121,7 @@ void carrot::pull(int points) {
     if (carrot_main_xmas* game = carrot_main_xmas::sharedcarrot_main_xmas()) {
         game->famerAni();
         game->checkmission(objType, points);
-        if (game->mission == objType)
+        if (game->mission == objType + kChristmasMissionOffset)
             flyToBasket();
         else
             bounceOut();

@@ -116,7 +116,8 @@ void sheeps::store(const char* what, int value) const {
 
 void sheeps::update(float) {
     // One bubble at a time, and only a hidden bubble takes a new need: stress before hunger
-    // before dirt. The body catches up with the wool in the frames a bubble shows.
+    // before dirt. The body catches up with the stored wool in any frame that brings up no
+    // bubble, so a rise waits at most the one frame in which a bubble comes up.
     const bool bubbleHidden = !emoClip->isVisible();
     if (bubbleHidden && stored("stress") == kNeedLimit) {
         playEmo("stress");

@@ -342,6 +342,7 @@ TEST(BarnObjects, ALostChickPutDownByTheHenGoesHomeOnce) {
                         {"zone B only", {kW / 2 - 300, kH / 2 + 110}, true},
                         {"on zone A's border, inside B", {kW / 2 - 250, kH / 2 + 200}, true},
                         {"on zone A's border, outside B", {kW / 2 - 450, kH / 2 + 300}, false},
+                        {"on zone A's top edge, outside B", {kW / 2 - 430, kH - 80}, false},
                         {"far from the hen", {kW / 2, kH / 2 - 150}, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -399,6 +400,7 @@ TEST(BarnObjects, AnEggPutDownWithTheFingerInTheNestStaysThereForGood) {
     const Row rows[] = {{"in the nest", {kW / 2 + 190, kH / 2 + 180}, true},
                         {"on the nest's left edge", {kW / 2 + 110, kH / 2 + 180}, false},
                         {"on its top edge", {kW / 2 + 190, kH / 2 + 215}, false},
+                        {"on its bottom edge", {kW / 2 + 190, kH / 2 + 150}, false},
                         {"beside it", {kW / 2 + 300, kH / 2 + 180}, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

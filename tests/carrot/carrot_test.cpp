@@ -821,7 +821,7 @@ TEST(CarrotResult, ReplayAndHomeGoByTheSeasonAtTheTap) {
 }
 
 TEST(CarrotBack, BackButtonAndBackKeyLeaveForTheFormsOwnMap) {
-    enum class Phase { Guide, MissionOpen, Play };
+    enum class Phase { Guide, MissionOpen, Play, ResultOpen };
     enum class Via { Button, Key, OtherKey };
     struct Row {
         const char* name;
@@ -838,6 +838,11 @@ TEST(CarrotBack, BackButtonAndBackKeyLeaveForTheFormsOwnMap) {
         // The closing tap of the mission popup reaches the button beneath.
         {"farm button through the mission popup", kFarm, Phase::MissionOpen, Via::Button, false,
          "map_page"},
+        // A popup left open goes with the scene.
+        {"farm key while the mission popup is open", kFarm, Phase::MissionOpen, Via::Key, false,
+         "map_page"},
+        {"Christmas key while the win popup is open", kChristmas, Phase::ResultOpen, Via::Key, true,
+         "map_xmas"},
         {"Christmas button in play, season over", kChristmas, Phase::Play, Via::Button, false,
          "map_xmas"},
         {"Christmas key during the guide", kChristmas, Phase::Guide, Via::Key, true, "map_xmas"},
@@ -851,10 +856,11 @@ TEST(CarrotBack, BackButtonAndBackKeyLeaveForTheFormsOwnMap) {
         if (row.phase == Phase::MissionOpen) {
             ASSERT_TRUE(h.runUntil([&] { return h.find<carrot_mission>() != nullptr; }, 8));
         }
-        if (row.phase == Phase::Play) {
+        if (row.phase == Phase::Play || row.phase == Phase::ResultOpen) {
             toPlay(h, row.form);
             EXPECT_TRUE(h.musicPlaying());
         }
+        if (row.phase == Phase::ResultOpen) liveGame()->stopGame();
         const std::size_t mark = h.audio().size();
         switch (row.via) {
             case Via::Button:
@@ -880,6 +886,12 @@ TEST(CarrotBack, BackButtonAndBackKeyLeaveForTheFormsOwnMap) {
         EXPECT_FALSE(h.musicPlaying() && h.musicPath() == kMusic);
         EXPECT_TRUE(h.runUntil([&] { return h.sceneClass() == row.scene; }, 5));
         EXPECT_TRUE(h.logged(std::string(row.form.scene) + "::~" + row.form.scene + "()"));
+        if (row.phase == Phase::MissionOpen) {
+            EXPECT_TRUE(h.logged("carrot_mission::~carrot_mission()"));
+        }
+        if (row.phase == Phase::ResultOpen) {
+            EXPECT_TRUE(h.logged("carrot_result::~carrot_result()"));
+        }
         if (row.phase == Phase::Guide) {
             h.advance(7);
             EXPECT_EQ(h.logIndex("carrot_mission::~carrot_mission()"), -1);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -185,6 +184,37 @@ TEST(SheepYardStraw, FeedingResetsHungerWhichReachesStorageWithTheNextFlush) {
     EXPECT_TRUE(straw->isVisible());
     EXPECT_EQ(straw->getOpacity(), 255);
     EXPECT_EQ(countOf(h.logLines(), "asdasd"), 5);
+}
+
+TEST(SheepYardStraw, JoyPlaysTwiceAfterTheFirstCareThenOnceAndMakesWayForANeed) {
+    GameHarness h;
+    sheep_new_main* yard = launchIntoYard(h);
+    sheeps* sheep = yard->yardSheep[0];
+    const engine::Vec2 onSheep = yard_test::centreOf(sheep);
+    // The happy label lasts 45 frames.
+    auto feedAndCount = [&](int* bleats) {
+        const std::size_t from = h.audio().size();
+        h.drag(kOnStrawOne.x, kOnStrawOne.y, onSheep.x, onSheep.y, 5);
+        EXPECT_EQ(sheep->emoClip->currentLabel("sheep_emo"), "happy");
+        h.advance(2.0);
+        *bleats = bleatsSince(h, from);
+        EXPECT_FALSE(sheep->emoClip->isVisible());
+        yard_test::tapButton(h, "img/sheep_new/barn_sheep_bt_02.png");
+        h.advance(1.0);
+    };
+    int bleats = 0;
+    feedAndCount(&bleats);
+    EXPECT_EQ(bleats, 2);
+    feedAndCount(&bleats);
+    EXPECT_EQ(bleats, 1);
+
+    // A need that came while joy showed comes up once the bubble is gone.
+    engine::SettingsStore::getInstance()->setIntegerForKey("sheep_1_stress", 50);
+    h.drag(kOnStrawOne.x, kOnStrawOne.y, onSheep.x, onSheep.y, 5);
+    EXPECT_EQ(sheep->emoClip->currentLabel("sheep_emo"), "happy");
+    h.advance(1.0);
+    EXPECT_TRUE(sheep->emoClip->isVisible());
+    EXPECT_EQ(sheep->emoClip->currentLabel("sheep_emo"), "stress");
 }
 
 TEST(SheepYardStraw, DroppedBesideEverySheepGlidesHomeAndStaysUsable) {
@@ -409,6 +439,28 @@ INSTANTIATE_TEST_SUITE_P(
         MusicCase{"SilenceInOctober", 10, nullptr, kIntro, 0.3f, true}),
     [](const auto& row) { return std::string(row.param.name); });
 
+TEST(SheepYardMusic, CareLayersStartTheIntroOnlyInSilence) {
+    for (const bool wash : {true, false}) {
+        for (const bool silent : {true, false}) {
+            SCOPED_TRACE(std::string(wash ? "washing" : "shearing") + (silent ? ", silent" : ""));
+            GameHarness h;
+            h.storeInt(key(1, "status"), wash ? 4 : 3);
+            sheep_new_main* yard = launchIntoYard(h);
+            engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+            if (silent) {
+                audio->stopBackgroundMusic();
+            } else {
+                audio->setBackgroundMusicVolume(0.6f);
+                audio->playBackgroundMusic("snd/bgm/xmas.mp3", true);
+            }
+            yard_test::openCareLayer(h, yard, 1, wash);
+            EXPECT_TRUE(h.musicPlaying());
+            EXPECT_EQ(h.musicPath(), silent ? kIntro : "snd/bgm/xmas.mp3");
+            EXPECT_FLOAT_EQ(h.musicVolume(), silent ? 0.3f : 0.6f);
+        }
+    }
+}
+
 // ---- Help
 
 TEST(SheepYardHelp, HelpShowsThePictureOfTheLanguageAndDoesNotPause) {
@@ -538,10 +590,7 @@ TEST(SheepYardBanner, TheBarnAndTheYardShareOneEntryCount) {
         ASSERT_TRUE(h.runUntil(
             [&] { return countOf(h.sceneEvents(), std::string("enter:") + entry.scene) == enters; },
             3));
-        EXPECT_EQ(countOf(h.hostCallTexts(), "addFlexiPointToView()"), n == 3 ? 1 : 0)
-            << Management::sharedManagement()->gameEnterCount << " " << h.sceneClass();
-        for (auto& e : h.sceneEvents()) std::cerr << e << " ";
-        std::cerr << "\n";
+        EXPECT_EQ(countOf(h.hostCallTexts(), "addFlexiPointToView()"), n == 3 ? 1 : 0);
     }
     EXPECT_EQ(h.sceneClass(), "sheep_new_main");
 }
