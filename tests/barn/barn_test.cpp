@@ -29,6 +29,14 @@ bool near(const engine::Vec2& a, const engine::Vec2& b) {
     return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f;
 }
 
+// Pictures and clips the manifest does not describe, as the engine reports them.
+std::vector<std::string> missingAssets(const GameHarness& h) {
+    std::vector<std::string> missing;
+    for (const std::string& line : h.logLines())
+        if (line.find("not found: ") != std::string::npos) missing.push_back(line);
+    return missing;
+}
+
 const engine::Vec2 kFarmerDown{kW / 2 + 200, -250};
 const engine::Vec2 kFarmerUp{kW / 2 + 200, 250};
 
@@ -149,6 +157,7 @@ TEST(BarnScene, SeasonsDressTheBarnAndDropTheirBonusObject) {
         EXPECT_EQ(bonus[0]->getScale(), 0.0f);
         h.advance(35.8 - 34.9);
         EXPECT_FLOAT_EQ(bonus[0]->getScale(), row.month == 10 ? 1.3f : 1.0f);
+        EXPECT_EQ(missingAssets(h), std::vector<std::string>{});
     }
 }
 
@@ -485,6 +494,7 @@ TEST(BarnMissions, TheEndingSparklesSaysGoodbyeAndSilencesTheFarmer) {
     EXPECT_EQ(countOf(h.effectsPlayed(from), kFarmerPop), 0);
     EXPECT_TRUE(voicesSince(h, from).empty());
     EXPECT_TRUE(near(barn->farmer->getPosition(), kFarmerDown));
+    EXPECT_EQ(missingAssets(h), std::vector<std::string>{});
 }
 
 TEST(BarnMissions, ScrubbingTheThirdPigBringsThePraiseAndThenTheCowMission) {

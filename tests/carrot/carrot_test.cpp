@@ -49,10 +49,9 @@ struct Form {
     const char* scene;
     bool christmas;
     const char* startLog;
-    const char* map;
 };
-const Form kFarm{"carrot_main", false, "carrot_main::startGame()", "map_page"};
-const Form kChristmas{"carrot_main_xmas", true, "carrot_main_xmas::startGame()", "map_xmas"};
+const Form kFarm{"carrot_main", false, "carrot_main::startGame()"};
+const Form kChristmas{"carrot_main_xmas", true, "carrot_main_xmas::startGame()"};
 
 // The spawn tables as the game's design gives them; patterns 4 and 5 to 7 reuse them.
 // clang-format off
