@@ -6,6 +6,7 @@
 #include "engine/director.h"
 #include "engine/node.h"
 #include "engine/scene.h"
+#include "engine/scroll_view.h"
 
 namespace engine {
 
@@ -35,6 +36,15 @@ void numberDrawOrder(Node* node, std::unordered_map<const Node*, long>& order, l
         numberDrawOrder(children[i], order, next);
     order[node] = next++;
     for (; i < children.size(); ++i) numberDrawOrder(children[i], order, next);
+}
+
+// Content scrolled out of a clipping view is not on screen, so a touch there must not reach it.
+bool hiddenByScrollView(const Node* node, const Vec2& world) {
+    for (const Node* p = node ? node->getParent() : nullptr; p; p = p->getParent()) {
+        auto* view = dynamic_cast<const ScrollView*>(p);
+        if (view && view->isClippingToBounds() && !view->viewContainsWorldPoint(world)) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -186,6 +196,7 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchP
             if (!isActive(l)) continue;  // removed or its node left during this dispatch
             RefPtr<Node> keepNode(l->node_);
             if (phase == TouchPhase::Began) {
+                if (hiddenByScrollView(l->node_, touch->getLocation())) continue;
                 bool claimed = l->onTouchBegan ? l->onTouchBegan(touch, &event) : false;
                 if (claimed && l->registered_) {
                     l->claimed_.insert(touch->getId());

@@ -143,6 +143,10 @@ Rect ScrollView::viewRectInWorld() const {
     return applyToRect(Rect(0, 0, viewSize_.width, viewSize_.height), getNodeToWorldTransform());
 }
 
+bool ScrollView::viewContainsWorldPoint(const Vec2& world) const {
+    return viewRectInWorld().containsPoint(world);
+}
+
 void ScrollView::addChild(Node* child) {
     if (container_) container_->addChild(child);
 }

@@ -47,6 +47,8 @@ public:
     ScrollViewDelegate* getDelegate() const { return delegate_; }
     void setTouchEnabled(bool e) { touchEnabled_ = e; }
     bool isDragging() const { return dragging_; }
+    // Whether a world point lies inside the view's window (content outside it takes no touch).
+    bool viewContainsWorldPoint(const Vec2& world) const;
     // Adds to the container, as callers of a scroll view expect.
     void addChild(Node* child) override;
     void addChild(Node* child, int localZOrder) override;

@@ -33,7 +33,13 @@ bool parseObject(const std::string& text, Json::Value* out, std::string* error) 
     builder["failIfExtra"] = true;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, error)) return false;
+    // jsoncpp throws, instead of reporting, on a document nested deeper than its stack limit.
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &root, error)) return false;
+    } catch (const Json::Exception& e) {
+        *error = e.what();
+        return false;
+    }
     if (!root.isObject()) {
         *error = "the root is not an object";
         return false;

@@ -58,6 +58,19 @@ const Json::Value& entryAt(const Json::Value& array, Json::ArrayIndex i) {
     return array.isArray() && i < array.size() ? array[i] : none;
 }
 
+// Parses without keeping comments. jsoncpp throws, instead of reporting, on a document nested
+// deeper than its stack limit; such a file counts as unparsable like any other.
+template <class Source>
+bool parseDocument(Source& source, Json::Value& document) {
+    try {
+        Json::Reader reader;
+        return reader.parse(source, document, false);
+    } catch (const Json::Exception&) {
+        document = Json::Value();
+        return false;
+    }
+}
+
 // A number an int cannot hold reads 0 like any other wrong entry (asInt would throw on it).
 int entryAsInt(const Json::Value& v) {
     if (v.isInt()) return v.asInt();
@@ -127,8 +140,11 @@ void Management::setTimer(float /*dt*/) {
         const char* statusKey = statusKeys[n];
         const char* clockKey = clockKeys[n];
         // Each step reads the store afresh, so a stage can grow and change within one tick.
-        if (store->getIntegerForKey(statusKey) <= 3 && oneInThree())
-            store->setIntegerForKey(clockKey, store->getIntegerForKey(clockKey) + 1);
+        if (store->getIntegerForKey(statusKey) <= 3 && oneInThree()) {
+            // A clock stored off the cycle can sit at the int limit; it stays there.
+            const int clock = store->getIntegerForKey(clockKey);
+            if (clock < INT_MAX) store->setIntegerForKey(clockKey, clock + 1);
+        }
 
         if (store->getIntegerForKey(clockKey) == 10 && store->getIntegerForKey(statusKey) <= 2) {
             store->setIntegerForKey(clockKey, 0);
@@ -179,9 +195,8 @@ void Management::readObjData() {
     if (!in.is_open()) engine::log("json file open failed");
 
     Json::Value document;
-    Json::Reader reader;
     // Only an object can hold the five arrays; any other document is as good as unreadable.
-    if (!reader.parse(in, document, false) || !document.isObject()) {
+    if (!parseDocument(in, document) || !document.isObject()) {
         engine::log("json parse open failed");
         document = Json::Value();
     }
@@ -388,9 +403,8 @@ void Management::readDeviceData() {
     if (!readable) engine::log("getFilePathDevice json file open failed");
 
     Json::Value document;
-    Json::Reader reader;
     // Only an object can hold the two settings; any other document is as good as unreadable.
-    if (!reader.parse(text, document, false) || !document.isObject()) {
+    if (!parseDocument(text, document) || !document.isObject()) {
         engine::log("getFilePathDevice json parse open failed");
         document = Json::Value();
     }

@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
             if (!readAll(std::cin, text))
                 return usageError("cannot read the script from standard input");
         } else {
+            // A folder opens like a file and reads as nothing: it would run as an empty script.
+            if (isFolder(source)) return usageError("the script " + source + " is a folder");
             std::ifstream in(source, std::ios::binary);
             if (!in || !readAll(in, text))
                 return usageError("cannot read the script " + source + ": " + std::strerror(errno));

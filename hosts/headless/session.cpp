@@ -73,12 +73,12 @@ void traceAudio(TraceWriter& trace, const engine::AudioCall& call) {
 }
 
 class Session {
-  public:
+public:
     Session(const Options& options, TraceWriter& trace) : options_(options), trace_(trace) {}
 
     int run(const std::string& dataDir, const std::vector<HostEvent>& events);
 
-  private:
+private:
     void pinSeams();
     void observe();
     void unobserve();
@@ -86,7 +86,9 @@ class Session {
     void launch();
     // Carries out one event; false when the run is over.
     bool perform(const HostEvent& e);
-    void finish(const char* reason);
+    // The director's end is the one way the game stops itself; the trace says so with an "end"
+    // record. A quit or the time limit only stops the host, and the trace just stops there.
+    void traceEnd();
     void tearDown();
 
     const Options& options_;
@@ -172,15 +174,23 @@ void Session::unobserve() {
 void Session::seedStore() {
     if (options_.store.empty()) return;
     auto* store = engine::SettingsStore::getInstance();
+    // By the parsed type, not by value: isInt() is also true of a whole real such as 1.0, which
+    // must stay a float.
     for (const auto& [key, value] : options_.store) {
-        if (value.isBool())
-            store->setBoolForKey(key.c_str(), value.asBool());
-        else if (value.isInt())
-            store->setIntegerForKey(key.c_str(), value.asInt());
-        else if (value.isDouble())
-            store->setFloatForKey(key.c_str(), static_cast<float>(value.asDouble()));
-        else
-            store->setStringForKey(key.c_str(), value.asString());
+        switch (value.type()) {
+            case Json::booleanValue:
+                store->setBoolForKey(key.c_str(), value.asBool());
+                break;
+            case Json::intValue:
+                store->setIntegerForKey(key.c_str(), value.asInt());
+                break;
+            case Json::realValue:
+                store->setFloatForKey(key.c_str(), static_cast<float>(value.asDouble()));
+                break;
+            default:
+                store->setStringForKey(key.c_str(), value.asString());
+                break;
+        }
     }
     store->flush();
 }
@@ -218,20 +228,17 @@ bool Session::perform(const HostEvent& e) {
             break;
         }
         case HostEvent::Kind::Quit:
-            finish("quit");
             return false;
     }
     if (ended_) {
-        finish("director");
+        traceEnd();
         return false;
     }
     return true;
 }
 
-void Session::finish(const char* reason) {
-    Json::Value r = record("end");
-    r["reason"] = reason;
-    trace_.write(r);
+void Session::traceEnd() {
+    trace_.write(record("end"));
 }
 
 void Session::tearDown() {
@@ -257,7 +264,7 @@ int Session::run(const std::string& dataDir, const std::vector<HostEvent>& event
     std::size_t next = 0;
     bool running = true;
     if (ended_) {
-        finish("director");
+        traceEnd();
         running = false;
     }
     for (long f = 0; running; ++f) {
@@ -266,14 +273,11 @@ int Session::run(const std::string& dataDir, const std::vector<HostEvent>& event
         while (running && next < events.size() && events[next].frame == f)
             running = perform(events[next++]);
         if (!running) break;
-        if (f >= last) {
-            finish("seconds");
-            break;
-        }
+        if (f >= last) break;
         engine::Director::getInstance()->mainLoop(static_cast<float>(kFrameSeconds));
         engine::platform::advanceClock(kFrameSeconds);
         if (ended_) {
-            finish("director");
+            traceEnd();
             break;
         }
     }

@@ -12,8 +12,8 @@
 
 namespace headless {
 
-// Runs until the script quits, the game ends its director, or the time limit passes; writes an
-// "end" record then, and returns the process exit code (0). `dataDir` must exist.
+// Runs until the script quits, the game ends its director, or the time limit passes, and returns
+// the process exit code (0). Only the director's end writes an "end" record. `dataDir` must exist.
 int runSession(const Options& options, const std::string& dataDir,
                const std::vector<HostEvent>& events, TraceWriter& trace);
 

@@ -111,7 +111,7 @@ std::string TraceWriter::prettyLine(const Json::Value& r) const {
     } else if (type == "loop") {
         line += r["op"].asString();
     } else if (type == "end") {
-        line += r["reason"].asString();
+        line += "the game ended";
     } else if (type == "dump") {
         while (!line.empty() && line.back() == ' ') line.pop_back();
         line += '\n';

@@ -3,6 +3,7 @@
 // every 3.0 s of running main loop from launch, in every scene, never while the loop is stopped.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -66,6 +67,12 @@ const WoolCase kWoolCases[] = {
      {{4, 0}, {5, 3}, {1, 12}, {0, 0}},
      {0, 1, 0, 0},
      {{4, 0}, {5, 3}, {1, 13}, {0, 0}},
+     {}},
+    // A clock stored at the int limit still draws, but cannot grow past it.
+    {"ClockAtTheIntLimitStaysThere",
+     {{1, INT_MAX}, {0, 0}, {0, 0}, {0, 0}},
+     {0, 1, 1, 1},
+     {{1, INT_MAX}, {0, 0}, {0, 0}, {0, 0}},
      {}},
 };
 

@@ -131,8 +131,13 @@ struct ShapeCase {
     std::vector<_getObjData> expected;
 };
 
+// Deeper than the JSON reader's stack limit, which it meets by throwing instead of failing.
+const std::string kDeepNesting =
+    R"({"_idx": )" + std::string(5000, '[') + std::string(5000, ']') + "}";
+
 const ShapeCase kShapes[] = {
     {"Empty", "", true, {}},
+    {"NestedTooDeep", kDeepNesting.c_str(), true, {}},
     {"Truncated", R"({"_idx": [1, 2)", true, {}},
     {"ArrayAtTheTop", "[1, 2]", true, {}},
     {"NullDocument", "null", true, {}},

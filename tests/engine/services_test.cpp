@@ -150,7 +150,13 @@ TEST_F(SettingsStoreTest, GettersConvertOtherTypesWithoutThrowing) {
 }
 
 TEST_F(SettingsStoreTest, UnreadableFileIsSetAsideAndStoreStartsEmpty) {
-    const std::string bad[] = {R"({"language": 1)", "[1, 2]", "", "42", R"({"a": 1} trailing)"};
+    // The last one is nested deeper than the JSON reader's stack limit.
+    const std::string bad[] = {R"({"language": 1)",
+                               "[1, 2]",
+                               "",
+                               "42",
+                               R"({"a": 1} trailing)",
+                               R"({"a": )" + std::string(5000, '[') + std::string(5000, ']') + "}"};
     int n = 0;
     for (const auto& text : bad) {
         SCOPED_TRACE(text);

@@ -271,6 +271,18 @@ TEST_F(ScrollTest, CardsInsideStillGetTheirMovesAndEndWhileTheListScrolls) {
     EXPECT_FLOAT_EQ(offsetY(), -530);
 }
 
+TEST_F(ScrollTest, CardsScrolledOutOfTheWindowAreNotAsked) {
+    // The card's lower half hangs below the view's edge (world y 50): a touch there is off screen.
+    Box* card = Box::create("card", &journal, Claim::Always, false);
+    card->setPosition(512, 740);  // world y 100, box from world y 0 to 200
+    view->addChild(card);
+
+    tap(512, 20);
+    EXPECT_EQ(count(journal, "card:began"), 0);
+    tap(512, 120);
+    EXPECT_EQ(count(journal, "card:began"), 1);
+}
+
 TEST_F(ScrollTest, ButtonsInsideTakeTapsOnlyWhereTheViewShowsThem) {
     addBox(layer, "beneath", 512, 384, 0, Claim::Always, false);
     auto add = [this](const char* name, float contentY) {

@@ -49,7 +49,7 @@ std::vector<Json::Value> parseLines(const std::string& text) {
 }
 
 class HeadlessHost : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (kHost.empty()) GTEST_SKIP() << "tuppel-headless is not built";
         char pattern[] = "/tmp/tuppel-headless-test-XXXXXX";
@@ -193,9 +193,9 @@ TEST_F(HeadlessHost, TracesTheLaunchAndTheScriptsCommands) {
     ASSERT_EQ(pause.size(), 1u);
     EXPECT_EQ(pause[0]["f"].asInt(), 90);
 
-    EXPECT_EQ(r.trace.back()["type"].asString(), "end");
-    EXPECT_EQ(r.trace.back()["f"].asInt(), 240);
-    EXPECT_DOUBLE_EQ(r.trace.back()["t"].asDouble(), 4.0);
+    // A quit stops the host, not the game: no "end" record.
+    EXPECT_TRUE(records(r, "end").empty());
+    EXPECT_LE(r.trace.back()["f"].asInt(), 240);
 }
 
 TEST_F(HeadlessHost, KeepsTheFolderSoASecondRunIsASecondLaunch) {
@@ -206,8 +206,9 @@ TEST_F(HeadlessHost, KeepsTheFolderSoASecondRunIsASecondLaunch) {
     EXPECT_EQ(records(once, "log", "text", "firstsetting").size(), 1u);
 
     // Seeds for the store arrive typed and flushed before the game starts.
-    args.insert(args.end(), {"--lang", "none", "--store", "record=12", "--store", "volume=0.5",
-                             "--store", "badge_1=true", "--store", "name=Tuppel Barn"});
+    args.insert(args.end(),
+                {"--lang", "none", "--store", "record=12", "--store", "volume=0.5", "--store",
+                 "badge_1=true", "--store", "name=Tuppel Barn", "--store", "whole=1.0"});
     HostRun twice = run(args);
     ASSERT_EQ(twice.code, 0) << twice.err;
     EXPECT_TRUE(records(twice, "log", "text", "firstsetting").empty());
@@ -217,7 +218,15 @@ TEST_F(HeadlessHost, KeepsTheFolderSoASecondRunIsASecondLaunch) {
     EXPECT_EQ(twice.trace[1]["value"], Json::Value(0.5));
     EXPECT_EQ(twice.trace[2]["value"], Json::Value(true));
     EXPECT_EQ(twice.trace[3]["value"], Json::Value("Tuppel Barn"));
-    EXPECT_EQ(twice.trace[4]["op"].asString(), "flush");
+    // A decimal with nothing after the point is still a float, in the trace and on disk.
+    EXPECT_EQ(twice.trace[4]["key"].asString(), "whole");
+    EXPECT_EQ(twice.trace[4]["value"].type(), Json::realValue);
+    EXPECT_EQ(twice.trace[4]["value"].asDouble(), 1.0);
+    EXPECT_EQ(twice.trace[5]["op"].asString(), "flush");
+    Json::Value onDisk;
+    std::istringstream(slurp(path("data/settings.json"))) >> onDisk;
+    EXPECT_EQ(onDisk["whole"].type(), Json::realValue);
+    EXPECT_EQ(onDisk["record"].type(), Json::intValue);
     // A device reporting no language is filed with the other languages.
     const Json::Value* language = storeSet(twice, "language");
     ASSERT_NE(language, nullptr);
@@ -226,16 +235,55 @@ TEST_F(HeadlessHost, KeepsTheFolderSoASecondRunIsASecondLaunch) {
     ASSERT_NE(market, nullptr);
     EXPECT_EQ((*market)["value"], Json::Value(false));
     EXPECT_EQ(storeSet(twice, "Chinalanguage"), nullptr);
-    EXPECT_EQ(twice.trace.back()["type"].asString(), "end");
-    EXPECT_EQ(twice.trace.back()["f"].asInt(), 30);
+    // The time limit stops the host, not the game.
+    EXPECT_TRUE(records(twice, "end").empty());
+    EXPECT_LE(twice.trace.back()["f"].asInt(), 30);
 }
 
 TEST_F(HeadlessHost, QuitFromStandardInputEndsAtItsFrame) {
-    HostRun r = run({"--seconds", "100", "--script", "-"}, "at 0.25 tap 512 384\n+0.25 quit\n");
+    HostRun r =
+        run({"--seconds", "100", "--script", "-"}, "at 0.25 tap 512 384\n+0.25 dump\n+0 quit\n");
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_FALSE(r.trace.empty());
-    EXPECT_EQ(r.trace.back()["type"].asString(), "end");
+    EXPECT_EQ(r.trace.back()["type"].asString(), "dump");
     EXPECT_EQ(r.trace.back()["f"].asInt(), 30);
+    EXPECT_TRUE(records(r, "end").empty());
+}
+
+// The node found in a dump with this picture, or null.
+const Json::Value* findPicture(const Json::Value& node, const std::string& picture) {
+    if (node["picture"] == picture) return &node;
+    for (const Json::Value& child : node["children"])
+        if (const Json::Value* found = findPicture(child, picture)) return found;
+    return nullptr;
+}
+
+// The exit question's OK, found by tapping the centre of its box in a dump, ends the game: the
+// one "end" record, with no member beyond the common ones, is the last, and the run exits 0.
+TEST_F(HeadlessHost, TheGamesOwnEndIsTheLastRecord) {
+    const std::string ask = "at 9 key back\nat 10 dump\n";
+    const std::vector<std::string> args = {
+        "--now", "2026-10-15T09:00:00", "--frame", "1280x720", "--script", "-"};
+    HostRun look = run(args, ask + "at 10 quit\n");
+    ASSERT_EQ(look.code, 0) << look.err;
+    auto dumps = records(look, "dump");
+    ASSERT_EQ(dumps.size(), 1u);
+    const Json::Value* ok = findPicture(dumps[0]["tree"], "img/popup/popup_bt_ok01_0.png");
+    ASSERT_NE(ok, nullptr) << dumps[0];
+    const Json::Value& box = (*ok)["box"];
+    std::ostringstream tap;
+    tap << ask << "at 10.5 tap " << box[0].asDouble() + box[2].asDouble() / 2 << " "
+        << box[1].asDouble() + box[3].asDouble() / 2 << "\nat 20 quit\n";
+
+    HostRun r = run(args, tap.str());
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto ends = records(r, "end");
+    ASSERT_EQ(ends.size(), 1u);
+    std::vector<std::string> members = ends[0].getMemberNames();
+    EXPECT_EQ(std::set<std::string>(members.begin(), members.end()),
+              (std::set<std::string>{"f", "t", "type"}));
+    EXPECT_EQ(ends[0]["f"].asInt(), 631);  // the tap's up, one frame after its down
+    EXPECT_EQ(r.trace.back(), ends[0]);
 }
 
 TEST_F(HeadlessHost, MalformedScriptLineStopsTheRunBeforeAnythingRuns) {
@@ -253,6 +301,13 @@ TEST_F(HeadlessHost, MalformedScriptLineStopsTheRunBeforeAnythingRuns) {
         EXPECT_TRUE(r.trace.empty()) << bad;
         EXPECT_FALSE(std::filesystem::exists(path("data/settings.json"))) << bad;
     }
+
+    // A folder given as the script is no empty script.
+    std::filesystem::create_directory(path("folder"));
+    HostRun r = run({"--data", path("data"), "--script", path("folder")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.trace.empty());
+    EXPECT_FALSE(std::filesystem::exists(path("data/settings.json")));
 }
 
 }  // namespace
