@@ -20,7 +20,7 @@ constexpr int kNodes = 500;
 constexpr float kDt = 1.0f / 60;
 
 class Critter : public engine::Sprite {
-  public:
+public:
     static Critter* create(const std::string& path) {
         auto* c = new Critter();
         c->initWithFile(path);

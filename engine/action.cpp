@@ -17,7 +17,9 @@ T* autoreleased(T* action) {
     return action;
 }
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 }  // namespace
 
 // ---- Action
@@ -54,7 +56,9 @@ bool FiniteTimeAction::isDone() const {
 
 // ---- Instants
 
-DelayTime* DelayTime::create(float seconds) { return autoreleased(new DelayTime(seconds)); }
+DelayTime* DelayTime::create(float seconds) {
+    return autoreleased(new DelayTime(seconds));
+}
 
 CallFunc* CallFunc::create(std::function<void()> fn) {
     return autoreleased(new CallFunc(std::move(fn)));
@@ -72,18 +76,24 @@ void CallFunc::update(float) {
     }
 }
 
-RemoveSelf* RemoveSelf::create() { return autoreleased(new RemoveSelf()); }
+RemoveSelf* RemoveSelf::create() {
+    return autoreleased(new RemoveSelf());
+}
 void RemoveSelf::update(float) {
     if (done_ || !target_) return;
     done_ = true;
     target_->removeFromParentAndCleanup(true);
 }
 
-Show* Show::create() { return autoreleased(new Show()); }
+Show* Show::create() {
+    return autoreleased(new Show());
+}
 void Show::update(float) {
     if (target_) target_->setVisible(true);
 }
-Hide* Hide::create() { return autoreleased(new Hide()); }
+Hide* Hide::create() {
+    return autoreleased(new Hide());
+}
 void Hide::update(float) {
     if (target_) target_->setVisible(false);
 }
@@ -208,11 +218,14 @@ void Spawn::stop() {
 // ---- Repeat
 
 Repeat::Repeat(FiniteTimeAction* action, unsigned times)
-    : FiniteTimeAction(action->getDuration() * static_cast<float>(times)), inner_(action),
+    : FiniteTimeAction(action->getDuration() * static_cast<float>(times)),
+      inner_(action),
       times_(times) {
     inner_->retain();
 }
-Repeat::~Repeat() { inner_->release(); }
+Repeat::~Repeat() {
+    inner_->release();
+}
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     return autoreleased(new Repeat(action, times));
 }
@@ -250,7 +263,9 @@ void Repeat::stop() {
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
     return autoreleased(new RepeatForever(action));
 }
-RepeatForever::~RepeatForever() { inner_->release(); }
+RepeatForever::~RepeatForever() {
+    inner_->release();
+}
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     inner_->startWithTarget(target);
@@ -399,8 +414,12 @@ void FadeTo::update(float t) {
     float o = lerp(start_, end_, t);
     target_->setOpacity(static_cast<std::uint8_t>(std::lround(std::clamp(o, 0.0f, 255.0f))));
 }
-FadeIn* FadeIn::create(float duration) { return autoreleased(new FadeIn(duration, 255)); }
-FadeOut* FadeOut::create(float duration) { return autoreleased(new FadeOut(duration, 0)); }
+FadeIn* FadeIn::create(float duration) {
+    return autoreleased(new FadeIn(duration, 255));
+}
+FadeOut* FadeOut::create(float duration) {
+    return autoreleased(new FadeOut(duration, 0));
+}
 
 TintTo* TintTo::create(float duration, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return autoreleased(new TintTo(duration, Color3B(r, g, b)));
@@ -417,7 +436,9 @@ void TintTo::update(float t) {
     target_->setColor(Color3B(mix(start_.r, end_.r), mix(start_.g, end_.g), mix(start_.b, end_.b)));
 }
 
-Blink* Blink::create(float duration, int blinks) { return autoreleased(new Blink(duration, blinks)); }
+Blink* Blink::create(float duration, int blinks) {
+    return autoreleased(new Blink(duration, blinks));
+}
 void Blink::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     originalVisible_ = target->isVisible();
@@ -454,12 +475,16 @@ ActionEase::ActionEase(FiniteTimeAction* inner, std::function<float(float)> curv
     : FiniteTimeAction(inner->getDuration()), inner_(inner), curve_(std::move(curve)) {
     inner_->retain();
 }
-ActionEase::~ActionEase() { inner_->release(); }
+ActionEase::~ActionEase() {
+    inner_->release();
+}
 void ActionEase::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     inner_->startWithTarget(target);
 }
-void ActionEase::update(float t) { inner_->update(t >= 1 ? 1.0f : curve_(t)); }
+void ActionEase::update(float t) {
+    inner_->update(t >= 1 ? 1.0f : curve_(t));
+}
 void ActionEase::markCancelled() {
     FiniteTimeAction::markCancelled();
     inner_->markCancelled();
@@ -506,7 +531,9 @@ float elasticOut(float t) {
 }
 }  // namespace
 
-EaseBackIn* EaseBackIn::create(FiniteTimeAction* a) { return autoreleased(new EaseBackIn(a, backIn)); }
+EaseBackIn* EaseBackIn::create(FiniteTimeAction* a) {
+    return autoreleased(new EaseBackIn(a, backIn));
+}
 EaseBackOut* EaseBackOut::create(FiniteTimeAction* a) {
     return autoreleased(new EaseBackOut(a, backOut));
 }

@@ -1,7 +1,7 @@
-// Actions: timed changes run on a node (move, scale, fade, ...), composed into sequences, spawns and
-// repeats. Interval actions take their start values when they start, so a fade runs from the node's
-// current opacity; move-by and jump-by add only their own change each step, so other code can move
-// the node at the same time.
+// Actions: timed changes run on a node (move, scale, fade, ...), composed into sequences, spawns
+// and repeats. Interval actions take their start values when they start, so a fade runs from the
+// node's current opacity; move-by and jump-by add only their own change each step, so other code
+// can move the node at the same time.
 #pragma once
 
 #include <functional>
@@ -233,7 +233,8 @@ public:
     void update(float t) override;
 
 private:
-    ScaleTo(float duration, float sx, float sy) : FiniteTimeAction(duration), endX_(sx), endY_(sy) {}
+    ScaleTo(float duration, float sx, float sy)
+        : FiniteTimeAction(duration), endX_(sx), endY_(sy) {}
     float startX_ = 1, startY_ = 1, endX_, endY_;
 };
 
@@ -350,13 +351,13 @@ protected:
     std::function<float(float)> curve_;
 };
 
-#define ENGINE_DECLARE_EASE(Name)                         \
-    class Name : public ActionEase {                      \
-    public:                                               \
-        static Name* create(FiniteTimeAction* action);    \
-                                                          \
-    private:                                              \
-        using ActionEase::ActionEase;                     \
+#define ENGINE_DECLARE_EASE(Name)                      \
+    class Name : public ActionEase {                   \
+    public:                                            \
+        static Name* create(FiniteTimeAction* action); \
+                                                       \
+    private:                                           \
+        using ActionEase::ActionEase;                  \
     };
 ENGINE_DECLARE_EASE(EaseBackIn)
 ENGINE_DECLARE_EASE(EaseBackOut)

@@ -12,7 +12,8 @@ void ActionManager::addAction(Action* action, Node* target) {
     auto e = std::make_shared<Entry>();
     e->action = action;
     e->target = target;
-    // Start values are taken now, as a caller setting up a node expects; stepping waits for the node.
+    // Start values are taken now, as a caller setting up a node expects; stepping waits for the
+    // node.
     action->startWithTarget(target);
     e->started = true;
     entries_.push_back(e);

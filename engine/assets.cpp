@@ -23,8 +23,8 @@ bool readPngSize(const std::string& file, Size& out) {
     for (int i = 0; i < 8; ++i)
         if (header[i] != sig[i]) return false;
     auto be32 = [&](int at) {
-        return (static_cast<unsigned>(header[at]) << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) |
-               header[at + 3];
+        return (static_cast<unsigned>(header[at]) << 24) | (header[at + 1] << 16) |
+               (header[at + 2] << 8) | header[at + 3];
     };
     out = Size(static_cast<float>(be32(16)), static_cast<float>(be32(20)));
     return true;
@@ -47,7 +47,9 @@ Assets& Assets::instance() {
     return assets;
 }
 
-Assets::Assets() { reset(); }
+Assets::Assets() {
+    reset();
+}
 
 void Assets::reset() {
     root_.clear();
@@ -58,7 +60,8 @@ void Assets::reset() {
 
 void Assets::setRoot(const std::string& dir) {
     root_ = dir;
-    if (!dir.empty() && fs::is_directory(fs::path(dir) / "manifest")) loadManifest(dir + "/manifest");
+    if (!dir.empty() && fs::is_directory(fs::path(dir) / "manifest"))
+        loadManifest(dir + "/manifest");
 }
 
 std::string Assets::fullPath(const std::string& relative) const {
@@ -100,7 +103,9 @@ bool Assets::isKnownPicture(const std::string& path) const {
     return pictures.isObject() && pictures.isMember(path);
 }
 
-void Assets::registerPictureSize(const std::string& path, const Size& size) { registered_[path] = size; }
+void Assets::registerPictureSize(const std::string& path, const Size& size) {
+    registered_[path] = size;
+}
 
 Size Assets::pictureSize(const std::string& path) const {
     auto it = registered_.find(path);
@@ -116,7 +121,8 @@ Size Assets::pictureSize(const std::string& path) const {
     }
     // Defaults by kind, so an unlisted picture still has a sensible, tappable size.
     std::string name = fs::path(path).filename().string();
-    if (name.find("bg") != std::string::npos || name.find("back") != std::string::npos) return {1024, 768};
+    if (name.find("bg") != std::string::npos || name.find("back") != std::string::npos)
+        return {1024, 768};
     if (name.find("blank") != std::string::npos) return {1, 1};
     return {100, 100};
 }

@@ -33,7 +33,7 @@ struct ClipInfo {
 };
 
 class ClipNode : public Node {
-  public:
+public:
     // Handlers receive the firing movie and button, which the game ignores.
     struct Movie {
         ClipNode* clip = nullptr;
@@ -68,10 +68,10 @@ class ClipNode : public Node {
     static void clearRegisteredClips();
     static ClipInfo lookupClip(const std::string& path);
 
-  protected:
+protected:
     ClipNode() = default;
 
-  private:
+private:
     struct Play {
         std::string label;
         int length = 0;

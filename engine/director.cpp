@@ -21,7 +21,9 @@ Director* Director::getInstance() {
     return instance;
 }
 
-Director* Director::peekInstance() { return instance; }
+Director* Director::peekInstance() {
+    return instance;
+}
 
 void Director::destroyInstance() {
     if (!instance) return;
@@ -64,11 +66,19 @@ void Director::setOpenGLView(View* view) {
     view_ = view;
 }
 
-Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size(); }
-Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2(); }
-Size Director::getWinSize() const { return getVisibleSize(); }
+Size Director::getVisibleSize() const {
+    return view_ ? view_->getVisibleSize() : Size();
+}
+Vec2 Director::getVisibleOrigin() const {
+    return view_ ? view_->getVisibleOrigin() : Vec2();
+}
+Size Director::getWinSize() const {
+    return getVisibleSize();
+}
 
-void Director::runWithScene(Scene* scene) { replaceScene(scene); }
+void Director::runWithScene(Scene* scene) {
+    replaceScene(scene);
+}
 
 void Director::replaceScene(Scene* scene) {
     if (!scene) return;

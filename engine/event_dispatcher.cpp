@@ -49,7 +49,9 @@ bool hiddenByScrollView(const Node* node, const Vec2& world) {
 
 }  // namespace
 
-EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
+EventDispatcher::~EventDispatcher() {
+    removeAllEventListeners();
+}
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node || listener->registered_) return;
@@ -95,7 +97,9 @@ void EventDispatcher::removeAllEventListeners() {
     touches_.clear();
 }
 
-std::size_t EventDispatcher::getListenerCount() const { return listeners_.size(); }
+std::size_t EventDispatcher::getListenerCount() const {
+    return listeners_.size();
+}
 
 bool EventDispatcher::isActive(const EventListener* l) const {
     if (!l->registered_ || !l->enabled_) return false;
@@ -124,7 +128,8 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Kin
         int gb = b->node_ ? 0 : (b->fixedPriority_ < 0 ? -1 : 1);
         if (ga != gb) return ga < gb;
         if (ga != 0) {
-            if (a->fixedPriority_ != b->fixedPriority_) return a->fixedPriority_ < b->fixedPriority_;
+            if (a->fixedPriority_ != b->fixedPriority_)
+                return a->fixedPriority_ < b->fixedPriority_;
             return a->serial_ < b->serial_;
         }
         float za = a->node_->getGlobalZOrder(), zb = b->node_->getGlobalZOrder();

@@ -1,5 +1,5 @@
-// Listeners: one-touch-at-a-time (may claim and swallow a touch), all-touches-at-once, and keyboard.
-// A listener registered on a node is active only while that node runs and dies with it.
+// Listeners: one-touch-at-a-time (may claim and swallow a touch), all-touches-at-once, and
+// keyboard. A listener registered on a node is active only while that node runs and dies with it.
 #pragma once
 
 #include <functional>

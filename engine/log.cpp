@@ -54,6 +54,8 @@ void removeLogSink(int id) {
     }
 }
 
-void setLogToStderr(bool enabled) { toStderr() = enabled; }
+void setLogToStderr(bool enabled) {
+    toStderr() = enabled;
+}
 
 }  // namespace engine

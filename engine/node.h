@@ -1,7 +1,7 @@
 // Node: the element of the scene tree. Owns its children (one reference each), keeps them sorted by
-// local z (ties in adding order), and carries the transform, lifecycle, actions and timers of one thing
-// on screen. The engine walks the lifecycle itself, so a subclass that forgets a base call still gets
-// its actions, timers and listeners started and stopped with it.
+// local z (ties in adding order), and carries the transform, lifecycle, actions and timers of one
+// thing on screen. The engine walks the lifecycle itself, so a subclass that forgets a base call
+// still gets its actions, timers and listeners started and stopped with it.
 #pragma once
 
 #include <cstdint>
@@ -142,7 +142,8 @@ public:
     void exitTree();
     void cleanupTree();
 
-    // The class name shown in dumps: the most derived type, without namespace or template arguments.
+    // The class name shown in dumps: the most derived type, without namespace or template
+    // arguments.
     std::string getClassName() const;
 
 protected:

@@ -159,7 +159,9 @@ void reset() {
 }
 
 namespace {
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 }  // namespace
 
 std::time_t makeLocalTime(int year, int month, int day, int hour, int minute, int second) {
@@ -198,7 +200,7 @@ std::optional<std::time_t> parseLocalDateTime(const std::string& text) {
 }
 
 std::optional<int> languageFromOption(const std::string& text) {
-        if (text == "en") return kEnglish;
+    if (text == "en") return kEnglish;
     if (text == "ko") return kKorean;
     if (text == "zh-TW") return kChineseTraditional;
     if (text == "zh-CN") return kChineseSimplified;

@@ -37,7 +37,13 @@ void useRealDevice();
 
 // The device language as a code: 0 English, 8 Korean, 15 Chinese (Taiwan), 16 Chinese (other),
 // any other value another language.
-enum LanguageCode { kEnglish = 0, kKorean = 8, kChineseTraditional = 15, kChineseSimplified = 16, kOther = 2 };
+enum LanguageCode {
+    kEnglish = 0,
+    kKorean = 8,
+    kChineseTraditional = 15,
+    kChineseSimplified = 16,
+    kOther = 2
+};
 int currentLanguage();
 void setCurrentLanguage(int code);
 // From a locale string such as "ko_KR.UTF-8", "zh_TW", "en_US", "fr_FR"; "" or "C" give English.

@@ -32,7 +32,8 @@ public:
     static bool contains(const Ref* object);
 };
 
-// Holds one reference for as long as it lives; used by the engine to keep a callback's target alive.
+// Holds one reference for as long as it lives; used by the engine to keep a callback's target
+// alive.
 template <class T>
 class RefPtr {
 public:

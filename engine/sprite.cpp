@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
+Sprite::Sprite() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
 Sprite::~Sprite() {
     if (texture_) texture_->release();
@@ -31,7 +33,9 @@ Sprite* Sprite::create(const std::string& path) {
     return nullptr;
 }
 
-bool Sprite::init() { return true; }
+bool Sprite::init() {
+    return true;
+}
 
 bool Sprite::initWithFile(const std::string& path) {
     setTexture(path);
@@ -39,7 +43,8 @@ bool Sprite::initWithFile(const std::string& path) {
 }
 
 void Sprite::setTexture(const std::string& path) {
-    Texture* t = path.empty() ? nullptr : Director::getInstance()->getTextureCache()->addImage(path);
+    Texture* t =
+        path.empty() ? nullptr : Director::getInstance()->getTextureCache()->addImage(path);
     if (t) t->retain();
     if (texture_) texture_->release();
     texture_ = t;

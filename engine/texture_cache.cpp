@@ -9,7 +9,9 @@ Texture::~Texture() {
     if (handle_ && free_) free_(handle_);
 }
 
-TextureCache::~TextureCache() { removeAllTextures(); }
+TextureCache::~TextureCache() {
+    removeAllTextures();
+}
 
 Texture* TextureCache::addImage(const std::string& path) {
     auto it = textures_.find(path);

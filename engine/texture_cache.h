@@ -15,7 +15,8 @@ namespace engine {
 
 class Texture : public Ref {
 public:
-    Texture(std::string path, Size size, bool missing) : path_(std::move(path)), size_(size), missing_(missing) {}
+    Texture(std::string path, Size size, bool missing)
+        : path_(std::move(path)), size_(size), missing_(missing) {}
     ~Texture() override;
     const std::string& getPath() const { return path_; }
     const Size& getContentSize() const { return size_; }

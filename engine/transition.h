@@ -9,7 +9,8 @@ namespace engine {
 
 class TransitionFade : public Scene {
 public:
-    static TransitionFade* create(float duration, Scene* scene, const Color3B& color = Color3B::BLACK);
+    static TransitionFade* create(float duration, Scene* scene,
+                                  const Color3B& color = Color3B::BLACK);
     ~TransitionFade() override;
     Scene* getInScene() const { return inScene_; }
     float getDuration() const { return duration_; }

@@ -2,7 +2,9 @@
 
 namespace engine {
 
-View* View::create(const std::string& title) { return createWithRect(title, Rect(0, 0, 1024, 768)); }
+View* View::create(const std::string& title) {
+    return createWithRect(title, Rect(0, 0, 1024, 768));
+}
 
 View* View::createWithRect(const std::string& title, const Rect& frame) {
     auto* v = new View(title, frame.size);
@@ -10,7 +12,9 @@ View* View::createWithRect(const std::string& title, const Rect& frame) {
     return v;
 }
 
-void View::setFrameSize(float width, float height) { frame_ = Size(width, height); }
+void View::setFrameSize(float width, float height) {
+    frame_ = Size(width, height);
+}
 
 void View::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     design_ = Size(width, height);

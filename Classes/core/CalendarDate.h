@@ -5,7 +5,7 @@
 #include <ctime>
 
 class CalendarDate {
-  public:
+public:
     CalendarDate();
 
     int year() const { return local.tm_year + 1900; }

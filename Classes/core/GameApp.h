@@ -6,7 +6,7 @@
 #include "engine/application.h"
 
 class GameApp : public engine::Application {
-  public:
+public:
     GameApp() = default;
     ~GameApp() override = default;
 

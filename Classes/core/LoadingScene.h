@@ -11,7 +11,7 @@
 
 template <class T>
 class LoadingScene : public engine::Layer {
-  public:
+public:
     // An empty scene holding one loading layer for T; the argument of every plain replaceScene.
     static engine::Scene* scene() {
         engine::Scene* s = engine::Scene::create();
@@ -42,6 +42,6 @@ class LoadingScene : public engine::Layer {
             engine::TransitionFade::create(1.0f, target, engine::Color3B(255, 255, 255)));
     }
 
-  protected:
+protected:
     LoadingScene() = default;
 };

@@ -20,7 +20,7 @@ struct _getObjData {
 };
 
 class Management : public engine::Node {
-  public:
+public:
     // The one instance, made on first use.
     static Management* sharedManagement();
     // Destroys the instance, if any; the next sharedManagement() makes a fresh one.
@@ -97,7 +97,7 @@ class Management : public engine::Node {
     // Entries into the barn or the sheep yard (one count), for the ad banner rotation.
     int gameEnterCount = 0;
 
-  private:
+private:
     Management();
     static Management* instance_;
 };

@@ -9,7 +9,7 @@
 #include "engine/scene.h"
 
 class intro : public engine::Layer {
-  public:
+public:
     static engine::Scene* createScene();
     static intro* create();
 
@@ -26,10 +26,10 @@ class intro : public engine::Layer {
     void gotoNext();
     void saytxt();
 
-  protected:
+protected:
     intro() = default;
 
-  private:
+private:
     engine::Size visibleSize;
     // A child of this layer; the layer keeps no reference of its own.
     engine::ClipNode* clipNode = nullptr;

@@ -7,7 +7,7 @@
 #include "engine/scene.h"
 
 class logo : public engine::Layer {
-  public:
+public:
     static engine::Scene* createScene();
     static logo* create();
 
@@ -20,10 +20,10 @@ class logo : public engine::Layer {
     void gotoNext();
     void sayTxt();
 
-  protected:
+protected:
     logo() = default;
 
-  private:
+private:
     engine::Size visibleSize;
     // A child of this layer; the layer keeps no reference of its own.
     engine::ClipNode* clipNode = nullptr;

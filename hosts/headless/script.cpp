@@ -49,7 +49,7 @@ bool parseInt(const std::string& s, int& out) {
 // Reads the words of one line; the first problem is kept and later reads give zeros, so a command
 // is checked once, after all its words were read.
 class LineParser {
-  public:
+public:
     explicit LineParser(std::vector<std::string> words) : words_(std::move(words)) {}
 
     bool ok() const { return error_.empty(); }
@@ -87,7 +87,7 @@ class LineParser {
         if (ok() && !done()) fail("unexpected '" + words_[next_] + "' after " + command);
     }
 
-  private:
+private:
     std::vector<std::string> words_;
     std::size_t next_ = 0;
     std::string error_;

@@ -23,8 +23,8 @@ struct HostEvent {
 
 // Parses a whole script: "at T" counts from launch, "+T" from the time of the line before (its
 // start, for a tap or drag), both rounded to whole frames. On the first malformed line returns
-// false with `error` naming the line ("line 3: ..."), and `events` is left empty. Events come out ordered by frame; events of the
-// same frame keep their script order.
+// false with `error` naming the line ("line 3: ..."), and `events` is left empty. Events come out
+// ordered by frame; events of the same frame keep their script order.
 bool parseScript(const std::string& text, std::vector<HostEvent>& events, std::string& error);
 
 }  // namespace headless

@@ -12,7 +12,7 @@
 namespace headless {
 
 class TraceWriter {
-  public:
+public:
     TraceWriter(std::ostream& out, bool pretty);
     ~TraceWriter();
     TraceWriter(const TraceWriter&) = delete;
@@ -30,7 +30,7 @@ class TraceWriter {
     // Host seconds of a frame, rounded to three decimals.
     static double secondsOf(long frame);
 
-  private:
+private:
     std::string prettyLine(const Json::Value& record) const;
 
     std::ostream& out_;

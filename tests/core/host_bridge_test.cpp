@@ -19,7 +19,7 @@ using tuppel_test::GameHarness;
 // Bridge calls and game log lines in the one order they happened: "trackEvent (I)V 200",
 // "openhome ()V", "log: Management::openCompanyHome() android". Unfound calls end in " missing".
 class Timeline {
-  public:
+public:
     Timeline() {
         bridgeObserver_ = engine::HostBridge::getInstance()->addObserver([this](const auto& c) {
             std::string text = c.method + " " + c.signature;
@@ -39,7 +39,7 @@ class Timeline {
     Timeline& operator=(const Timeline&) = delete;
     const std::vector<std::string>& events() const { return events_; }
 
-  private:
+private:
     std::vector<std::string> events_;
     int bridgeObserver_ = 0;
     int logSink_ = 0;

@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Ornament, OrnamentShapes, ::testing::ValuesIn(kShapes),
 
 // Makes every write to a regular file fail past a few bytes, even for root, for its lifetime.
 class FileSizeLimit {
-  public:
+public:
     explicit FileSizeLimit(rlim_t bytes) {
         ok_ = getrlimit(RLIMIT_FSIZE, &saved_) == 0;
         oldHandler_ = signal(SIGXFSZ, SIG_IGN);
@@ -206,7 +206,7 @@ class FileSizeLimit {
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
     bool ok() const { return ok_; }
 
-  private:
+private:
     rlimit saved_{};
     void (*oldHandler_)(int) = nullptr;
     bool ok_ = false;

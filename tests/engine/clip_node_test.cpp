@@ -34,7 +34,7 @@ ClipInfo testClip() {
 }
 
 class ClipTest : public EngineTest {
-  protected:
+protected:
     void SetUp() override {
         EngineTest::SetUp();
         ClipNode::registerClip(kClip, testClip());
@@ -280,7 +280,7 @@ TEST_F(ClipTest, TheStageHangsDownFromTheNodesPosition) {
 // ---- Where descriptions come from
 
 class ClipManifestTest : public EngineTest {
-  protected:
+protected:
     void SetUp() override {
         EngineTest::SetUp();
         dir =

@@ -153,7 +153,7 @@ void PrintTo(const ReentryCase& c, std::ostream* os) {
 }
 
 class ReentryTest : public EngineTest, public ::testing::WithParamInterface<ReentryCase> {
-  protected:
+protected:
     Reentry reentry;  // outlives the nodes whose callbacks refer to it
 };
 
@@ -610,7 +610,7 @@ struct SceneChange {
 };
 
 class SceneTest : public EngineTest {
-  protected:
+protected:
     SceneChange sc{journal, newFlag()};
 };
 

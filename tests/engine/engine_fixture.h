@@ -24,7 +24,7 @@ constexpr float kDt = 1.0f / 60;
 using Journal = std::vector<std::string>;
 
 class Probe : public engine::Node {
-  public:
+public:
     static Probe* create(const std::string& name, Journal* journal = nullptr,
                          bool* destroyed = nullptr) {
         auto* p = new Probe(name, journal, destroyed);
@@ -64,7 +64,7 @@ class Probe : public engine::Node {
     int updates = 0;
     float lastDt = -1;
 
-  private:
+private:
     Probe(std::string name, Journal* journal, bool* destroyed)
         : name_(std::move(name)), journal_(journal), destroyed_(destroyed) {}
     std::string name_;
@@ -73,7 +73,7 @@ class Probe : public engine::Node {
 };
 
 class EngineTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         auto* v = engine::View::create("t");
         v->setFrameSize(1024, 768);
@@ -115,7 +115,7 @@ class EngineTest : public ::testing::Test {
     // Shared by the probes of a test; it too outlives them.
     Journal journal;
 
-  private:
+private:
     std::deque<bool> flags_;
 };
 

@@ -349,7 +349,7 @@ TEST_F(TouchTest, APopupThatDismissesItselfInBeganLetsTheTouchGoOnToTheButtonBen
 // ---- Keys
 
 class KeyLayer : public engine::Layer {
-  public:
+public:
     static KeyLayer* create(const std::string& name, Journal* journal, bool* destroyed = nullptr) {
         auto* l = new KeyLayer(name, journal, destroyed);
         l->init();
@@ -371,7 +371,7 @@ class KeyLayer : public engine::Layer {
             ->addEventListenerWithSceneGraphPriority(l, this);
     }
 
-  private:
+private:
     KeyLayer(std::string name, Journal* journal, bool* destroyed)
         : name_(std::move(name)), journal_(journal), destroyed_(destroyed) {}
     std::string name_;

@@ -31,7 +31,7 @@ using engine::SettingsStore;
 
 // A fresh writable folder, a captured log and fresh singletons for each test.
 class ServicesFixture : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "tuppel-services-XXXXXX").string();
         std::vector<char> buf(tmpl.begin(), tmpl.end());
@@ -283,7 +283,7 @@ TEST_F(FileUtilsTest, WritablePathEndsWithSeparatorAndIsCreated) {
 
 // Counts what reaches the sound device.
 class CountingBackend : public engine::AudioBackend {
-  public:
+public:
     void playMusic(const std::string& path, bool, float volume) override {
         ops.push_back("playMusic " + path + " " + std::to_string(volume).substr(0, 3));
     }
@@ -530,7 +530,7 @@ TEST(ServicesPlatform, ClockRandAndDeviceSeams) {
 }
 
 class TestApp : public engine::Application {
-  public:
+public:
     bool applicationDidFinishLaunching() override { return true; }
     void applicationDidEnterBackground() override {}
     void applicationWillEnterForeground() override {}

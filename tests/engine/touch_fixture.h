@@ -22,7 +22,7 @@ inline std::string joined(const Journal& journal) {
 // A 200 x 200 object, centred on its position, with a one-by-one listener registered on entry.
 // Its journal says "name:began" for a claim and "name:asked" for a refusal.
 class Box : public engine::Node {
-  public:
+public:
     enum class Claim { Inside, Always, Never };
 
     static Box* create(const std::string& name, Journal* journal, Claim claim = Claim::Inside,
@@ -65,7 +65,7 @@ class Box : public engine::Node {
         if (journal_) journal_->push_back(name_ + ":" + what);
     }
 
-  private:
+private:
     Box(std::string name, Journal* journal, Claim claim, bool swallow, bool* destroyed)
         : name_(std::move(name)),
           journal_(journal),
@@ -86,7 +86,7 @@ class Box : public engine::Node {
 // A popup as the game builds one: constructed with new, never autoreleased, no base layer init,
 // released by its own dismiss().
 class Popup : public engine::Layer {
-  public:
+public:
     static Popup* create(const std::string& name, Journal* journal, bool* destroyed = nullptr) {
         return new Popup(name, journal, destroyed);
     }
@@ -115,7 +115,7 @@ class Popup : public engine::Layer {
         if (journal_) journal_->push_back(name_ + ":" + what);
     }
 
-  private:
+private:
     Popup(std::string name, Journal* journal, bool* destroyed)
         : name_(std::move(name)), journal_(journal), destroyed_(destroyed) {}
     std::string name_;
@@ -125,7 +125,7 @@ class Popup : public engine::Layer {
 
 // A scene layer whose all-at-once listener notes how many touches each call carried.
 class TouchLayer : public engine::Layer {
-  public:
+public:
     static TouchLayer* create(Journal* journal) {
         auto* l = new TouchLayer(journal);
         l->init();
@@ -148,7 +148,7 @@ class TouchLayer : public engine::Layer {
             ->addEventListenerWithSceneGraphPriority(l, this);
     }
 
-  private:
+private:
     explicit TouchLayer(Journal* journal) : journal_(journal) {}
     Journal* journal_;
 };
@@ -157,7 +157,7 @@ class TouchLayer : public engine::Layer {
 constexpr const char* kButton = "test/button.png";
 
 class TouchTest : public EngineTest {
-  protected:
+protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::Assets::instance().registerPictureSize(kButton, {100, 100});

@@ -36,7 +36,7 @@ constexpr const char* kPressed = "test/button_on.png";
 constexpr const char* kDisabled = "test/button_off.png";
 
 class MenuTest : public TouchTest {
-  protected:
+protected:
     void SetUp() override {
         TouchTest::SetUp();
         engine::Assets::instance().registerPictureSize(kPressed, {100, 100});
@@ -159,7 +159,7 @@ TEST_F(MenuTest, ACancelledPressActivatesNothingAndLeavesTheMenuUsable) {
 // ---- Scroll view
 
 class Delegate : public engine::ScrollViewDelegate {
-  public:
+public:
     void scrollViewDidScroll(engine::ScrollView*) override { ++scrolls; }
     void scrollViewDidZoom(engine::ScrollView*) override {}
     int scrolls = 0;
@@ -168,7 +168,7 @@ class Delegate : public engine::ScrollViewDelegate {
 // The badge collection's list: a 500-high window at (0, 50) onto 1200 of content, opened at
 // offset -690 so content heights 690 to 1190 show. World y = 50 - 690 + content y.
 class ScrollTest : public TouchTest {
-  protected:
+protected:
     void SetUp() override {
         TouchTest::SetUp();
         view = engine::ScrollView::create({1024, 500});
@@ -315,7 +315,7 @@ TEST_F(ScrollTest, ButtonsInsideTakeTapsOnlyWhereTheViewShowsThem) {
 // ---- Labels
 
 class LabelTest : public EngineTest {
-  protected:
+protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::Assets::instance().registerPictureSize("test/digits.png", {370, 46});
@@ -372,7 +372,7 @@ void PrintTo(const ParticleCase& c, std::ostream* os) {
 }
 
 class ParticleTest : public EngineTest, public ::testing::WithParamInterface<ParticleCase> {
-  protected:
+protected:
     void SetUp() override {
         EngineTest::SetUp();
         root = fs::temp_directory_path() / ("tuppel-particles-" + std::to_string(getpid()));

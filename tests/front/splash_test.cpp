@@ -31,7 +31,7 @@ struct Mark {
 };
 
 class Recorder {
-  public:
+public:
     explicit Recorder(GameHarness& h) : h_(h) { take(); }
 
     // Steps `frames` frames one at a time, calling `each` before every step.
@@ -68,7 +68,7 @@ class Recorder {
     }
     const std::vector<Mark>& marks() const { return marks_; }
 
-  private:
+private:
     void take() {
         const auto& scenes = h_.sceneEvents();
         for (; scenes_ < scenes.size(); ++scenes_) marks_.push_back({scenes[scenes_], h_.frame()});
@@ -143,9 +143,9 @@ TEST(Splash, SoundsAndTheStartCallComeOnceAtTheirTimes) {
     const auto watch = [&] {
         const std::string scene = h.sceneClass();
         if (scene != "logo" && scene != "intro") return;
-        splashMusic = static_cast<int>(std::count_if(
-            h.audio().begin(), h.audio().end(),
-            [](const engine::AudioCall& c) { return c.op == "playMusic"; }));
+        splashMusic = static_cast<int>(
+            std::count_if(h.audio().begin(), h.audio().end(),
+                          [](const engine::AudioCall& c) { return c.op == "playMusic"; }));
     };
     Recorder r = launchToTitle(h, watch);
 
@@ -190,7 +190,7 @@ TEST(Splash, OldSceneIsGoneBeforeTheNextOneIsBuilt) {
 
 // A scene with a picture of its own, leaving as every scene does.
 class OldScene : public engine::Layer {
-  public:
+public:
     static OldScene* create() {
         auto* l = new OldScene();
         l->init();
@@ -211,7 +211,7 @@ class OldScene : public engine::Layer {
 
 // The target: notes, while it is being built, what is still around from the old scene.
 class ProbeTarget : public engine::Layer {
-  public:
+public:
     static bool oldTextureAtInit;
     static bool oldSceneDestroyedAtInit;
     static int builds;

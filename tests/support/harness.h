@@ -20,7 +20,7 @@ namespace tuppel_test {
 constexpr double kFrame = 1.0 / 60.0;
 
 class GameHarness {
-  public:
+public:
     GameHarness();
     // Tears the whole process state down (director, store, audio, host, game singletons) and
     // removes the folder.
@@ -153,7 +153,7 @@ class GameHarness {
     bool loopRunning() const;
     bool ended() const;
 
-  private:
+private:
     void setUp();
     void startProcess();
     void tearDown();

@@ -34,7 +34,7 @@ std::string point(const engine::Vec2& p) {
 
 // A scene layer that writes down every touch and key it is given, with the harness frame.
 class InputLayer : public engine::Layer {
-  public:
+public:
     static InputLayer* create(std::vector<std::string>* journal, const GameHarness* h) {
         auto* layer = new InputLayer(journal, h);
         layer->init();
@@ -65,7 +65,7 @@ class InputLayer : public engine::Layer {
         dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
     }
 
-  private:
+private:
     InputLayer(std::vector<std::string>* journal, const GameHarness* h)
         : journal_(journal), h_(h) {}
     void note(const char* what, engine::Touch* t) {
@@ -77,7 +77,7 @@ class InputLayer : public engine::Layer {
 };
 
 class OtherLayer : public engine::Layer {
-  public:
+public:
     static OtherLayer* create() {
         auto* layer = new OtherLayer();
         layer->init();
