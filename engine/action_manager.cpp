@@ -16,6 +16,7 @@ void ActionManager::addAction(Action* action, Node* target) {
     // node.
     action->startWithTarget(target);
     e->started = true;
+    e->bornInFrame = frameOpen_ ? frame_ : (inputPhase_ ? frame_ + 1 : 0);
     entries_.push_back(e);
 }
 
@@ -76,7 +77,7 @@ void ActionManager::update(float dt) {
     ++passDepth_;
     auto snapshot = entries_;
     for (auto& e : snapshot) {
-        if (e->dead || !e->target->isRunning()) continue;
+        if (e->dead || e->bornInFrame == frame_ || !e->target->isRunning()) continue;
         RefPtr<Node> keepTarget(e->target);
         RefPtr<Action> keepAction = e->action;
         keepAction->step(dt);

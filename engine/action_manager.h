@@ -24,6 +24,14 @@ public:
     void removeAll();
 
     void update(float dt);
+    // An action started inside a frame (or by input delivered for the coming frame) first steps
+    // in the frame after, as the scheduler's timers do.
+    void openFrame() {
+        ++frame_;
+        frameOpen_ = true;
+    }
+    void closeFrame() { frameOpen_ = false; }
+    void setInputPhase(bool on) { inputPhase_ = on; }
 
 private:
     struct Entry {
@@ -31,12 +39,16 @@ private:
         Node* target = nullptr;
         bool started = false;
         bool dead = false;
+        unsigned long bornInFrame = 0;
     };
     void kill(Entry& e);
     void sweep();
 
     std::vector<std::shared_ptr<Entry>> entries_;
     int passDepth_ = 0;
+    unsigned long frame_ = 0;
+    bool frameOpen_ = false;
+    bool inputPhase_ = false;
 };
 
 }  // namespace engine

@@ -126,8 +126,10 @@ void Director::mainLoop(float dt) {
             skipNextDelta_ = false;
         }
         scheduler_->openFrame();
+        actions_->openFrame();
         actions_->update(dt);
         scheduler_->update(dt);
+        actions_->closeFrame();
         scheduler_->closeFrame();
         tickTransition(dt);
         applyPendingScene();

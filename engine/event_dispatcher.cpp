@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/action_manager.h"
 #include "engine/director.h"
 #include "engine/node.h"
 #include "engine/scene.h"
+#include "engine/scheduler.h"
 #include "engine/scroll_view.h"
 
 namespace engine {
@@ -46,6 +48,22 @@ bool hiddenByScrollView(const Node* node, const Vec2& world) {
     }
     return false;
 }
+
+// What input starts belongs to the frame the input is delivered for.
+class InputPhase {
+public:
+    InputPhase() { set(true); }
+    ~InputPhase() { set(false); }
+    InputPhase(const InputPhase&) = delete;
+    InputPhase& operator=(const InputPhase&) = delete;
+
+private:
+    static void set(bool on) {
+        Director* d = Director::getInstance();
+        d->getScheduler()->setInputPhase(on);
+        d->getActionManager()->setInputPhase(on);
+    }
+};
 
 }  // namespace
 
@@ -179,6 +197,7 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchP
         return;
     }
 
+    InputPhase inputPhase;
     std::vector<RefPtr<Touch>> touches;
     for (auto& p : points) {
         Touch* t = touchFor(p, phase);
@@ -265,6 +284,7 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchP
 
 void EventDispatcher::dispatchKey(KeyCode code, bool released) {
     if (!enabled_) return;
+    InputPhase inputPhase;
     std::vector<RefPtr<EventListener>> listeners;
     for (auto* l : orderedListeners(EventListener::Kind::Keyboard)) listeners.emplace_back(l);
     Event event(Event::Type::Keyboard);

@@ -17,7 +17,7 @@ void Scheduler::scheduleUpdate(Node* target) {
     e->target = target;
     e->node = target;
     e->isUpdate = true;
-    e->bornInFrame = frameOpen_ ? frame_ : 0;
+    e->bornInFrame = frameOpen_ ? frame_ : (inputPhase_ ? frame_ + 1 : 0);
     entries_.push_back(e);
 }
 
@@ -40,7 +40,7 @@ void Scheduler::schedule(Callback callback, Ref* target, float interval, unsigne
     e->interval = interval < 0 ? 0 : interval;
     e->delay = delay;
     e->repeat = repeat;
-    e->bornInFrame = frameOpen_ ? frame_ : 0;
+    e->bornInFrame = frameOpen_ ? frame_ : (inputPhase_ ? frame_ + 1 : 0);
     entries_.push_back(e);
     sweep();
 }
@@ -87,7 +87,7 @@ void Scheduler::update(float dt) {
     // Per-frame updates first.
     for (auto& e : snapshot) {
         if (e->dead || !e->isUpdate) continue;
-        if (e->bornInFrame == frame_ && frameOpen_) continue;
+        if (e->bornInFrame == frame_) continue;
         if (e->node && !e->node->isRunning()) continue;
         RefPtr<Ref> keep(e->target);
         e->node->update(dt);
@@ -95,7 +95,7 @@ void Scheduler::update(float dt) {
     // Then interval timers; at most one fire each per pass, leftover capped at one interval.
     for (auto& e : snapshot) {
         if (e->dead || e->isUpdate) continue;
-        if (e->bornInFrame == frame_ && frameOpen_) continue;
+        if (e->bornInFrame == frame_) continue;
         if (e->node && !e->node->isRunning()) continue;
         e->elapsed += dt;
         double due = (!e->firstFireDone && e->delay > 0) ? e->delay : e->interval;

@@ -48,6 +48,9 @@ public:
         frameOpen_ = true;
     }
     void closeFrame() { frameOpen_ = false; }
+    // While touches or keys are delivered between frames: what they start belongs to the coming
+    // frame (the one the input is stamped with), so it first counts in the frame after.
+    void setInputPhase(bool on) { inputPhase_ = on; }
 
 private:
     struct Entry {
@@ -71,6 +74,7 @@ private:
     int passDepth_ = 0;
     unsigned long frame_ = 0;
     bool frameOpen_ = false;
+    bool inputPhase_ = false;
 };
 
 }  // namespace engine

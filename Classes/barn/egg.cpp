@@ -55,6 +55,8 @@ bool egg::onTouchBegan(engine::Touch* touch, engine::Event*) {
 }
 
 void egg::onTouchMoved(engine::Touch* touch, engine::Event*) {
+    // Placed by another finger on the same egg: it stays in the nest.
+    if (isPlaced != 0) return;
     setPosition(touch->getLocation());
 }
 

@@ -79,12 +79,16 @@ bool straw::onTouchBegan(engine::Touch* touch, engine::Event*) {
 }
 
 void straw::onTouchMoved(engine::Touch* touch, engine::Event*) {
+    // Fed already by another finger on the same pile: it stays out of play.
+    if (!isVisible()) return;
     // The barn spans the screen, so the finger's location is the straw's place in the barn.
     setPosition(touch->getLocation());
 }
 
 void straw::onTouchEnded(engine::Touch* touch, engine::Event*) {
     if (bigPicture) bigPicture->setVisible(false);
+    // A second finger still on a pile the first one fed must not feed the cow again.
+    if (!isVisible()) return;
     barn_main* barn = barn_main::sharedbarn_main();
     if (!barn || !barn->cowSprite) return;
     if (!onTheCow(touch->getLocation(), barn->cowSprite->getPosition())) return;

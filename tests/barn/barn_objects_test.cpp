@@ -330,6 +330,29 @@ TEST(BarnObjects, TheThirdFeedingOfAVisitPraisesAndCountsForBadgeTen) {
     EXPECT_EQ(h.flushed()["badge_new"].asInt(), 1);
 }
 
+// Two fingers on one pile: the first feeds the cow, the second must not feed her with it again
+// nor bring the eaten pile back into play.
+TEST(BarnObjects, ASecondFingerOnAFedStrawFeedsNothingMore) {
+    GameHarness h;
+    barn_main* barn = barnInPlay(h);
+    straw* pile = nearest<straw>(h, kStraw5);
+    h.multiDown({{1, kStraw5}, {2, {kStraw5.x + 2, kStraw5.y + 2}}});
+    h.frames(1);
+    h.touchMove(1, kCow.x, kCow.y);
+    h.frames(1);
+    h.touchUp(1, kCow.x, kCow.y);
+    ASSERT_EQ(barn->cowPoint, 1);
+    const std::size_t from = h.audio().size();
+    h.frames(1);
+    h.touchMove(2, kCow.x + 10, kCow.y);
+    h.frames(1);
+    h.touchUp(2, kCow.x + 10, kCow.y);
+    EXPECT_EQ(barn->cowPoint, 1);
+    EXPECT_FALSE(played(h, from, "snd/animal/cow.mp3"));
+    EXPECT_FALSE(pile->isVisible());
+    EXPECT_TRUE(near(pile->getPosition(), {-500, -500}));
+}
+
 // ---- Chicks, ducklings and eggs
 
 TEST(BarnObjects, ALostChickPutDownByTheHenGoesHomeOnce) {
@@ -426,6 +449,26 @@ TEST(BarnObjects, AnEggPutDownWithTheFingerInTheNestStaysThereForGood) {
         h.tap(row.lift.x, row.lift.y);
         EXPECT_EQ(played(h, again, kPop), !row.placed);
     }
+}
+
+// Two fingers on one egg: once the first has put it in the nest, the second cannot carry it off.
+TEST(BarnObjects, ASecondFingerCannotCarryAPlacedEggOutOfTheNest) {
+    GameHarness h;
+    barn_main* barn = barnInPlay(h);
+    egg* e = nearest<egg>(h, kEgg3);
+    const engine::Vec2 nest{kW / 2 + 190, kH / 2 + 180};
+    h.multiDown({{1, kEgg3}, {2, {kEgg3.x + 2, kEgg3.y + 2}}});
+    h.frames(1);
+    h.touchMove(1, nest.x, nest.y);
+    h.frames(1);
+    h.touchUp(1, nest.x, nest.y);
+    ASSERT_EQ(e->isPlaced, 1);
+    h.frames(1);
+    h.touchMove(2, kW / 2, kH / 2 - 200);
+    h.frames(1);
+    h.touchUp(2, kW / 2, kH / 2 - 200);
+    EXPECT_TRUE(near(e->getPosition(), nest));
+    EXPECT_EQ(barn->eggPoint, 1);
 }
 
 // ---- Counted animals, the duck, the props

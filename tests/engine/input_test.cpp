@@ -5,6 +5,7 @@
 #include <climits>
 #include <map>
 
+#include "engine/action.h"
 #include "engine/menu.h"
 #include "touch_fixture.h"
 
@@ -396,6 +397,24 @@ TEST_F(TouchTest, EveryKeyListenerHearsTheKeyEvenWhenOneRemovesItsNode) {
     releaseKey(engine::KEY_BACK);
     director()->getEventDispatcher()->dispatchKey(engine::KEY_BACK, false);
     EXPECT_EQ(joined(journal), "yard:6") << "a key press is not a release";
+}
+
+// What a touch starts belongs to the frame the touch is delivered for, like what a frame's own
+// callbacks start: a 0.5 s delay begun by a tap fires 30 frames later, and so does a 0.5 s timer.
+TEST_F(TouchTest, DelaysAndTimersStartedByInputCountFromTheFrameAfter) {
+    int actionFrame = -1, timerFrame = -1, frame = 0;
+    Box* box = addBox(layer, "box", 512, 384);
+    box->beganHook = [&](Box* b, engine::Touch*) {
+        b->runAction(
+            engine::Sequence::create(engine::DelayTime::create(0.5f),
+                                     engine::CallFunc::create([&] { actionFrame = frame; })));
+        b->scheduleOnce([&](float) { timerFrame = frame; }, 0.5f, "once");
+        return true;
+    };
+    down(512, 384);
+    for (frame = 0; frame <= 40 && (actionFrame < 0 || timerFrame < 0); ++frame) step();
+    EXPECT_EQ(actionFrame, 30);
+    EXPECT_EQ(timerFrame, 30);
 }
 
 }  // namespace

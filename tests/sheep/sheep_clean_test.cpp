@@ -160,7 +160,7 @@ TEST(SheepCleanRub, OnlyMovesWithTheSpongeHeldCountAndTheThirtiethRubsASpotOff) 
     rub(h, kOtherFinger, spot, 1);
     EXPECT_EQ(layer->washedCount, 1);
     EXPECT_EQ(countOf(h.effectsPlayed(), kBrush), 1);
-    h.advance(1.0);
+    h.advance(1.1);  // the fade starts with the frame after the touch
     EXPECT_EQ(spot->getOpacity(), 0);
     // A spot rubbed off goes on counting but never acts again.
     rub(h, kSponge, spot, 40);

@@ -129,7 +129,7 @@ TEST(SheepCutCount, SeventyMovesInsideMakeAPieceAndMovesOutsideNeitherCountNorRe
     shear(h, layer, 1);
     EXPECT_EQ(layer->furCount, 1);
     EXPECT_EQ(layer->moveCount, 0);
-    h.advance(1.0);
+    h.advance(1.1);  // the fade starts with the frame after the touch
     EXPECT_EQ(layer->furPieces[0]->getOpacity(), 255);
     EXPECT_EQ(layer->furPieces[1]->getOpacity(), 0);
     // The pieces come in order: the left floor first.

@@ -180,7 +180,7 @@ TEST(SheepYardStraw, FeedingResetsHungerWhichReachesStorageWithTheNextFlush) {
     h.drag(kOnStrawOne.x, kOnStrawOne.y, onSheep.x, onSheep.y, 5);
     EXPECT_FALSE(straw->isVisible());
     yard_test::tapButton(h, "img/sheep_new/barn_sheep_bt_02.png");
-    h.advance(1.0);
+    h.advance(1.1);  // the fade starts with the frame after the tap
     EXPECT_TRUE(straw->isVisible());
     EXPECT_EQ(straw->getOpacity(), 255);
     EXPECT_EQ(countOf(h.logLines(), "asdasd"), 5);
