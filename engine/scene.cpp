@@ -1,6 +1,8 @@
 #include "engine/scene.h"
 
 #include "engine/director.h"
+#include "engine/event_dispatcher.h"
+#include "engine/event_listener.h"
 
 namespace engine {
 
@@ -56,6 +58,38 @@ void Layer::onTouchesEnded(const std::vector<Touch*>&, Event*) {}
 void Layer::onTouchesCancelled(const std::vector<Touch*>&, Event*) {}
 void Layer::onKeyPressed(KeyCode, Event*) {}
 void Layer::onKeyReleased(KeyCode, Event*) {}
+
+void Layer::listenToTouchesOneByOne(bool swallow) {
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(swallow);
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                          this);
+}
+
+void Layer::listenToTouchesAllAtOnce() {
+    auto* listener = EventListenerTouchAllAtOnce::create();
+    listener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) {
+        onTouchesBegan(t, e);
+    };
+    listener->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) {
+        onTouchesMoved(t, e);
+    };
+    listener->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) {
+        onTouchesEnded(t, e);
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                          this);
+}
+
+void Layer::listenToKeys() {
+    auto* listener = EventListenerKeyboard::create();
+    listener->onKeyReleased = [this](KeyCode code, Event* e) { onKeyReleased(code, e); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                          this);
+}
 
 LayerColor* LayerColor::create() {
     return create(Color4B(0, 0, 0, 0));

@@ -36,6 +36,11 @@ public:
     virtual void onKeyPressed(KeyCode keyCode, Event* event);
     virtual void onKeyReleased(KeyCode keyCode, Event* event);
 
+    // Bind the hooks above to listeners at this layer's place on screen (active while it runs).
+    void listenToTouchesOneByOne(bool swallow);
+    void listenToTouchesAllAtOnce();
+    void listenToKeys();
+
 protected:
     Layer();
 };

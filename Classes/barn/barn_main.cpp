@@ -355,12 +355,7 @@ void barn_main::createEgg() {
 
 void barn_main::onEnter() {
     engine::Layer::onEnter();
-    auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* event) {
-        onKeyReleased(code, event);
-    };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        keys, this);
+    listenToKeys();
 }
 
 void barn_main::onExit() {

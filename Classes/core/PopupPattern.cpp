@@ -11,19 +11,7 @@
 namespace PopupPattern {
 
 void listenSwallowing(engine::Layer* popup) {
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [popup](engine::Touch* t, engine::Event* e) {
-        return popup->onTouchBegan(t, e);
-    };
-    listener->onTouchMoved = [popup](engine::Touch* t, engine::Event* e) {
-        popup->onTouchMoved(t, e);
-    };
-    listener->onTouchEnded = [popup](engine::Touch* t, engine::Event* e) {
-        popup->onTouchEnded(t, e);
-    };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        listener, popup);
+    popup->listenToTouchesOneByOne(true);
 }
 
 engine::Menu* buttonMenu(engine::MenuItem* item, const engine::Vec2& position) {

@@ -199,25 +199,9 @@ void index_page::createBG() {
 
 void index_page::onEnter() {
     engine::Layer::onEnter();
-    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    listenToTouchesAllAtOnce();
 
-    auto* touches = engine::EventListenerTouchAllAtOnce::create();
-    touches->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
-        onTouchesBegan(t, e);
-    };
-    touches->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
-        onTouchesMoved(t, e);
-    };
-    touches->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
-        onTouchesEnded(t, e);
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
-
-    auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* e) {
-        onKeyReleased(code, e);
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+    listenToKeys();
 }
 
 void index_page::onExit() {

@@ -73,15 +73,7 @@ void intro::saytxt() {
 
 void intro::onEnter() {
     engine::Layer::onEnter();
-    auto* listener = engine::EventListenerTouchAllAtOnce::create();
-    listener->onTouchesBegan = [this](const std::vector<engine::Touch*>& touches,
-                                      engine::Event* event) { onTouchesBegan(touches, event); };
-    listener->onTouchesMoved = [this](const std::vector<engine::Touch*>& touches,
-                                      engine::Event* event) { onTouchesMoved(touches, event); };
-    listener->onTouchesEnded = [this](const std::vector<engine::Touch*>& touches,
-                                      engine::Event* event) { onTouchesEnded(touches, event); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        listener, this);
+    listenToTouchesAllAtOnce();
 }
 
 void intro::onExit() {

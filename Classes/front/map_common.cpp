@@ -338,25 +338,8 @@ void answerExit(popup_message* popup, int index, bool ok) {
 }
 
 void listenTouchesAndKeys(engine::Layer* map) {
-    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-
-    auto* touches = engine::EventListenerTouchAllAtOnce::create();
-    touches->onTouchesBegan = [map](const std::vector<engine::Touch*>& t, engine::Event* e) {
-        map->onTouchesBegan(t, e);
-    };
-    touches->onTouchesMoved = [map](const std::vector<engine::Touch*>& t, engine::Event* e) {
-        map->onTouchesMoved(t, e);
-    };
-    touches->onTouchesEnded = [map](const std::vector<engine::Touch*>& t, engine::Event* e) {
-        map->onTouchesEnded(t, e);
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(touches, map);
-
-    auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [map](engine::KeyCode code, engine::Event* e) {
-        map->onKeyReleased(code, e);
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(keys, map);
+    map->listenToTouchesAllAtOnce();
+    map->listenToKeys();
 }
 
 void leaveMap(engine::Layer* map) {

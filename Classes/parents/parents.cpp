@@ -185,18 +185,7 @@ void parents::callbackLanguage(engine::Ref*) {
 void parents::onEnter() {
     engine::Layer::onEnter();
     // Blocks nothing: the two open flags keep the title page quiet instead.
-    auto* listener = engine::EventListenerTouchAllAtOnce::create();
-    listener->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
-        onTouchesBegan(t, e);
-    };
-    listener->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
-        onTouchesMoved(t, e);
-    };
-    listener->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
-        onTouchesEnded(t, e);
-    };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        listener, this);
+    listenToTouchesAllAtOnce();
 }
 
 void parents::onExit() {

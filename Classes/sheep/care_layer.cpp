@@ -77,24 +77,8 @@ sheep_normal* addBreathingSheep(engine::Layer* layer, int sheepNo, int look, int
 }
 
 void listenTouchesAndKeys(engine::Layer* layer) {
-    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    auto* touches = engine::EventListenerTouchAllAtOnce::create();
-    touches->onTouchesBegan = [layer](const std::vector<engine::Touch*>& t, engine::Event* e) {
-        layer->onTouchesBegan(t, e);
-    };
-    touches->onTouchesMoved = [layer](const std::vector<engine::Touch*>& t, engine::Event* e) {
-        layer->onTouchesMoved(t, e);
-    };
-    touches->onTouchesEnded = [layer](const std::vector<engine::Touch*>& t, engine::Event* e) {
-        layer->onTouchesEnded(t, e);
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(touches, layer);
-
-    auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [layer](engine::KeyCode code, engine::Event* e) {
-        layer->onKeyReleased(code, e);
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(keys, layer);
+    layer->listenToTouchesAllAtOnce();
+    layer->listenToKeys();
 }
 
 void closeByBackButton(engine::Layer* layer) {

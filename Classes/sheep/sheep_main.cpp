@@ -222,25 +222,9 @@ void sheep_main::createSheep() {
 
 void sheep_main::onEnter() {
     engine::Layer::onEnter();
-    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    listenToTouchesAllAtOnce();
 
-    auto* touches = engine::EventListenerTouchAllAtOnce::create();
-    touches->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
-        onTouchesBegan(t, e);
-    };
-    touches->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
-        onTouchesMoved(t, e);
-    };
-    touches->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
-        onTouchesEnded(t, e);
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
-
-    auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* e) {
-        onKeyReleased(code, e);
-    };
-    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+    listenToKeys();
 }
 
 void sheep_main::onExit() {
