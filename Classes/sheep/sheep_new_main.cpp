@@ -321,36 +321,35 @@ void sheep_new_main::callbackStraw(engine::Ref*) {
                                        engine::DelayTime::create(0.1f)));
 }
 
-void sheep_new_main::callbackCut(engine::Ref*) {
-    if (busy) return;
-    busy = true;
+namespace {
+
+// The washing and shearing layers open the same way: they drop in from above over the yard, for
+// the selected sheep, and keep the yard busy until they close.
+template <class CareLayer>
+void openCareLayer(sheep_new_main* yard) {
+    if (yard->busy) return;
+    yard->busy = true;
     playEffect(kTapSound);
-    sheep_cut* layer = sheep_cut::create();
+    CareLayer* layer = CareLayer::create();
     if (!layer) {
-        busy = false;
+        yard->busy = false;
         return;
     }
-    layer->setPosition(0, visibleSize.height);
-    layer->sheepNo = selectedNo;
-    addChild(layer, kCareLayerZ);
+    layer->setPosition(0, yard->visibleSize.height);
+    layer->sheepNo = yard->selectedNo;
+    yard->addChild(layer, kCareLayerZ);
     layer->runAction(
         engine::EaseBounceOut::create(engine::MoveTo::create(kCareLayerDropSeconds, {0, 0})));
 }
 
+}  // namespace
+
+void sheep_new_main::callbackCut(engine::Ref*) {
+    openCareLayer<sheep_cut>(this);
+}
+
 void sheep_new_main::callbackClean(engine::Ref*) {
-    if (busy) return;
-    busy = true;
-    playEffect(kTapSound);
-    sheep_clean* layer = sheep_clean::create();
-    if (!layer) {
-        busy = false;
-        return;
-    }
-    layer->setPosition(0, visibleSize.height);
-    layer->sheepNo = selectedNo;
-    addChild(layer, kCareLayerZ);
-    layer->runAction(
-        engine::EaseBounceOut::create(engine::MoveTo::create(kCareLayerDropSeconds, {0, 0})));
+    openCareLayer<sheep_clean>(this);
 }
 
 void sheep_new_main::callbackInfo(engine::Ref*) {
