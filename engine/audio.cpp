@@ -25,29 +25,28 @@ void AudioEngine::record(const AudioCall& call) {
     for (auto& o : snapshot) o.fn(call);
 }
 
+void AudioEngine::recordMusic(const char* op) {
+    AudioCall call;
+    call.op = op;
+    call.path = musicPath_;
+    call.loop = musicLoop_;
+    call.volume = musicVolume_;
+    record(call);
+}
+
 void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     musicPath_ = path;
     musicLoop_ = loop;
     musicState_ = MusicState::Playing;
     if (backend_) backend_->playMusic(path, loop, musicVolume_);
-    AudioCall call;
-    call.op = "playMusic";
-    call.path = path;
-    call.loop = loop;
-    call.volume = musicVolume_;
-    record(call);
+    recordMusic("playMusic");
 }
 
 void AudioEngine::stopBackgroundMusic() {
     bool active = musicState_ != MusicState::Stopped;
     musicState_ = MusicState::Stopped;
     if (active && backend_) backend_->stopMusic();
-    AudioCall call;
-    call.op = "stopMusic";
-    call.path = musicPath_;
-    call.loop = musicLoop_;
-    call.volume = musicVolume_;
-    record(call);
+    recordMusic("stopMusic");
 }
 
 void AudioEngine::pauseBackgroundMusic() {
@@ -55,12 +54,7 @@ void AudioEngine::pauseBackgroundMusic() {
         musicState_ = MusicState::Paused;
         if (backend_) backend_->pauseMusic();
     }
-    AudioCall call;
-    call.op = "pauseMusic";
-    call.path = musicPath_;
-    call.loop = musicLoop_;
-    call.volume = musicVolume_;
-    record(call);
+    recordMusic("pauseMusic");
 }
 
 void AudioEngine::resumeBackgroundMusic() {
@@ -69,12 +63,7 @@ void AudioEngine::resumeBackgroundMusic() {
         musicState_ = MusicState::Playing;
         if (backend_) backend_->resumeMusic();
     }
-    AudioCall call;
-    call.op = "resumeMusic";
-    call.path = musicPath_;
-    call.loop = musicLoop_;
-    call.volume = musicVolume_;
-    record(call);
+    recordMusic("resumeMusic");
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() const {
@@ -85,12 +74,7 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
     // NaN fails both comparisons and reads as silence.
     musicVolume_ = volume >= 0.0f ? std::min(volume, 1.0f) : 0.0f;
     if (backend_) backend_->setMusicVolume(musicVolume_);
-    AudioCall call;
-    call.op = "musicVolume";
-    call.path = musicPath_;
-    call.loop = musicLoop_;
-    call.volume = musicVolume_;
-    record(call);
+    recordMusic("musicVolume");
 }
 
 unsigned AudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan,

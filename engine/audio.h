@@ -83,6 +83,8 @@ private:
     enum class MusicState { Stopped, Playing, Paused };
     AudioEngine() = default;
     void record(const AudioCall& call);
+    // A music call, recorded with the track's state after it.
+    void recordMusic(const char* op);
 
     AudioBackend* backend_ = nullptr;
     std::string musicPath_;
