@@ -5,12 +5,18 @@
 #include <random>
 #include <vector>
 
+#include "barn/barn_main.h"
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/platform.h"
 #include "engine/settings_store.h"
 
 namespace barn_common {
+
+bool missionStarted() {
+    barn_main* barn = barn_main::sharedbarn_main();
+    return barn && barn->missionStarted;
+}
 
 int pictureLanguage() {
     return engine::SettingsStore::getInstance()->getIntegerForKey("language");

@@ -14,6 +14,10 @@ class FiniteTimeAction;
 
 namespace barn_common {
 
+// The barn gate: true only while a barn runs and has announced its first mission. Barn objects
+// refuse every touch while it is false.
+bool missionStarted();
+
 // The stored "language" unchanged (0 English, 1 Korean, 2 Chinese), as pictures take it.
 int pictureLanguage();
 // 1 for Korean, 0 for every other language: the voices exist in English and Korean only.

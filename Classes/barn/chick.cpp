@@ -73,7 +73,7 @@ bool chick::containsTouchLocation(engine::Touch* touch) const {
 }
 
 bool chick::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (!ObjectSprite::barnMissionStarted() || !containsTouchLocation(touch)) return false;
+    if (!barn_common::missionStarted() || !containsTouchLocation(touch)) return false;
     ObjectSprite::playCuttingLast(soundId, "snd/animal/chick_1.mp3");
     setScale(kHeldScale);
     grabClip->setVisible(true);

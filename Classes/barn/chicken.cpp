@@ -1,5 +1,6 @@
 #include "barn/chicken.h"
 
+#include "barn/barn_common.h"
 #include "engine/clip_node.h"
 #include "engine/log.h"
 
@@ -45,7 +46,7 @@ bool chicken::containsTouchLocation(engine::Touch* touch) const {
 }
 
 bool chicken::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (!ObjectSprite::barnMissionStarted()) return false;
+    if (!barn_common::missionStarted()) return false;
     if (!containsTouchLocation(touch)) return false;
     ObjectSprite::playCuttingLast(soundId, "snd/animal/chicken.mp3");
     bodyClip->GotoAndPlayMovie("chicken_01", "googoo");

@@ -1,5 +1,6 @@
 #include "barn/cow.h"
 
+#include "barn/barn_common.h"
 #include "engine/clip_node.h"
 
 cow* cow::gameWithName(const char* path, int width, int height) {
@@ -40,7 +41,7 @@ bool cow::containsTouchLocation(engine::Touch* touch) const {
 }
 
 bool cow::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (!ObjectSprite::barnMissionStarted() || !containsTouchLocation(touch)) return false;
+    if (!barn_common::missionStarted() || !containsTouchLocation(touch)) return false;
     ObjectSprite::playCuttingLast(soundId, "snd/animal/cow.mp3");
     return true;
 }

@@ -48,7 +48,7 @@ bool duck::containsTouchLocation(engine::Touch* touch) const {
 }
 
 bool duck::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (!ObjectSprite::barnMissionStarted() || !containsTouchLocation(touch)) return false;
+    if (!barn_common::missionStarted() || !containsTouchLocation(touch)) return false;
     // No kept sound: quick taps layer their quacks.
     barn_common::playEffect("snd/animal/duck.mp3");
     bodyClip->GotoAndPlayMovie("duck_01", "walk");

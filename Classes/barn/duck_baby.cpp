@@ -1,5 +1,6 @@
 #include "barn/duck_baby.h"
 
+#include "barn/barn_common.h"
 #include "engine/clip_node.h"
 #include "engine/event.h"
 #include "engine/log.h"
@@ -63,7 +64,7 @@ bool duck_baby::containsTouchLocation(engine::Touch* touch) const {
 }
 
 bool duck_baby::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (!ObjectSprite::barnMissionStarted() || !containsTouchLocation(touch)) return false;
+    if (!barn_common::missionStarted() || !containsTouchLocation(touch)) return false;
     ObjectSprite::playCuttingLast(soundId, "snd/animal/duck_baby.mp3");
     bodyClip->GotoAndPlayMovie("duck_02", "grap");
     setScale(kHeldScale);

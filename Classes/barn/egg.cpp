@@ -47,7 +47,7 @@ bool egg::containsTouchLocation(engine::Touch* touch) const {
 }
 
 bool egg::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (isPlaced == 1 || !ObjectSprite::barnMissionStarted() || !containsTouchLocation(touch))
+    if (isPlaced == 1 || !barn_common::missionStarted() || !containsTouchLocation(touch))
         return false;
     barn_common::playEffect("snd/sfx/pop_small.wav");
     bigPicture->setVisible(true);

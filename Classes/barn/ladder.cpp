@@ -37,7 +37,7 @@ bool ladder::containsTouchLocation(engine::Touch* touch) const {
 }
 
 bool ladder::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (!ObjectSprite::barnMissionStarted() || !containsTouchLocation(touch)) return false;
+    if (!barn_common::missionStarted() || !containsTouchLocation(touch)) return false;
     barn_common::playEffect("snd/sfx/pop_small.wav");
     return true;
 }

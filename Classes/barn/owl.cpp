@@ -1,5 +1,6 @@
 #include "barn/owl.h"
 
+#include "barn/barn_common.h"
 #include "engine/clip_node.h"
 #include "engine/log.h"
 #include "front/badge_awards.h"
@@ -47,7 +48,7 @@ bool owl::containsTouchLocation(engine::Touch* touch) const {
 }
 
 bool owl::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (!ObjectSprite::barnMissionStarted()) return false;
+    if (!barn_common::missionStarted()) return false;
     if (!containsTouchLocation(touch)) return false;
     ObjectSprite::playCuttingLast(soundId, "snd/sfx/owl.mp3");
     bodyClip->GotoAndPlayMovie("owl_01", "turn");

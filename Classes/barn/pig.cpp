@@ -75,7 +75,7 @@ bool pig::containsTouchLocation(engine::Touch* touch) const {
 }
 
 bool pig::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (!ObjectSprite::barnMissionStarted()) return false;
+    if (!barn_common::missionStarted()) return false;
     if (!containsTouchLocation(touch)) return false;
     // A dirty pig takes the touch silently: the scrub is what it answers.
     if (isClean == 1) barn_common::playEffect(barn_common::format("snd/animal/pig%d.mp3", pigType));

@@ -1,5 +1,6 @@
 #include "barn/rooster.h"
 
+#include "barn/barn_common.h"
 #include "engine/clip_node.h"
 #include "engine/log.h"
 #include "front/badge_awards.h"
@@ -47,7 +48,7 @@ bool rooster::containsTouchLocation(engine::Touch* touch) const {
 }
 
 bool rooster::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (!ObjectSprite::barnMissionStarted()) return false;
+    if (!barn_common::missionStarted()) return false;
     if (!containsTouchLocation(touch)) return false;
     ObjectSprite::playCuttingLast(soundId, "snd/animal/chikin.wav");
     bodyClip->GotoAndPlayMovie("chicken_02", "cockodu");

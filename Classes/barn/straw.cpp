@@ -71,7 +71,7 @@ bool straw::containsTouchLocation(engine::Touch* touch) const {
 }
 
 bool straw::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (!ObjectSprite::barnMissionStarted()) return false;
+    if (!barn_common::missionStarted()) return false;
     if (!containsTouchLocation(touch)) return false;
     barn_common::playEffect("snd/sfx/pop_small.wav");
     if (bigPicture) bigPicture->setVisible(true);

@@ -42,7 +42,7 @@ bool web::containsTouchLocation(engine::Touch* touch) const {
 }
 
 bool web::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    return ObjectSprite::barnMissionStarted() && containsTouchLocation(touch);
+    return barn_common::missionStarted() && containsTouchLocation(touch);
 }
 
 void web::onTouchMoved(engine::Touch* touch, engine::Event*) {

@@ -1,6 +1,5 @@
 #include "core/ObjectSprite.h"
 
-#include "barn/barn_main.h"
 #include "engine/audio.h"
 #include "engine/clip_node.h"
 #include "engine/node.h"
@@ -48,11 +47,6 @@ void playCuttingLast(unsigned& soundId, const std::string& path) {
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();
     audio->stopEffect(soundId);
     soundId = audio->playEffect(path, false, 1.0f, 0.0f, 1.0f);
-}
-
-bool barnMissionStarted() {
-    barn_main* barn = barn_main::sharedbarn_main();
-    return barn && barn->missionStarted;
 }
 
 }  // namespace ObjectSprite

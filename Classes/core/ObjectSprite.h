@@ -81,8 +81,4 @@ void stopActionsAndTimers(engine::Node* object);
 // gain 1) and keeps its id in soundId, so a quick second tap cuts the first sound short.
 void playCuttingLast(unsigned& soundId, const std::string& path);
 
-// The barn gate: true only while a barn runs and has announced its first mission. Barn objects
-// refuse every touch while it is false.
-bool barnMissionStarted();
-
 }  // namespace ObjectSprite

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <unordered_set>
 
-#include "core/GameApp.h"
+#include "app/GameApp.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/director.h"

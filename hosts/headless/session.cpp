@@ -4,7 +4,7 @@
 #include <ctime>
 #include <optional>
 
-#include "core/GameApp.h"
+#include "app/GameApp.h"
 #include "core/Management.h"
 #include "engine/assets.h"
 #include "engine/audio.h"

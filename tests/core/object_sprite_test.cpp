@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "barn/barn_common.h"
 #include "barn/barn_main.h"
 #include "core/ObjectSprite.h"
 #include "engine/action.h"
@@ -67,7 +68,7 @@ public:
     }
 
     bool onTouchBegan(engine::Touch* touch, engine::Event*) {
-        if (barnObject && !ObjectSprite::barnMissionStarted()) return note("refused"), false;
+        if (barnObject && !barn_common::missionStarted()) return note("refused"), false;
         if (!containsTouchLocation(touch)) return note("refused"), false;
         note("began");
         if (!sound.empty()) ObjectSprite::playCuttingLast(soundId, sound);

@@ -13,7 +13,7 @@
 #include <optional>
 #include <sstream>
 
-#include "core/GameApp.h"
+#include "app/GameApp.h"
 #include "core/Management.h"
 #include "engine/assets.h"
 #include "engine/clip_node.h"

@@ -1,4 +1,4 @@
-#include "core/GameApp.h"
+#include "app/GameApp.h"
 
 #include "core/CalendarDate.h"
 #include "core/Management.h"

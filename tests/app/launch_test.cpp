@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameApp.h"
+#include "app/GameApp.h"
 #include "core/Management.h"
 #include "engine/audio.h"
 #include "engine/director.h"
