@@ -327,7 +327,9 @@ namespace {
 // the selected sheep, and keep the yard busy until they close.
 template <class CareLayer>
 void openCareLayer(sheep_new_main* yard) {
-    if (yard->busy) return;
+    // A second finger on the ground can clear the selection while the yard, which looks only at
+    // the first touch, leaves the button on: with no sheep selected there is nothing to care for.
+    if (yard->busy || yard->selectedNo < 1 || yard->selectedNo > 4) return;
     yard->busy = true;
     playEffect(kTapSound);
     CareLayer* layer = CareLayer::create();

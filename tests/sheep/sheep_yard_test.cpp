@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/platform.h"
 #include "engine/settings_store.h"
 #include "sheep/sheep_clean.h"
+#include "sheep/sheep_cut.h"
 #include "sheep/sheep_new_main.h"
 #include "sheep/sheeps.h"
 #include "sheep/straw_sheep.h"
@@ -336,6 +338,63 @@ TEST(SheepYardBusy, CareLayerKeepsTheYardsButtonsAndSheepStill) {
     for (std::size_t i = logFrom; i < h.logLines().size(); ++i)
         EXPECT_EQ(h.logLines()[i].rfind("selectSheep", 0), std::string::npos);
 }
+
+// ---- Two fingers
+
+struct TwoFingerCase {
+    const char* name;
+    int stage;
+    bool wash;
+};
+
+void PrintTo(const TwoFingerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SheepYardTwoFingers : public ::testing::TestWithParam<TwoFingerCase> {};
+
+// One finger on a sheep and one on empty ground in the same event: the sheep's own handler selects
+// it and the second touch clears the selection again, while the yard looks only at the first
+// touch and leaves the button on. The button must then open no care game for "sheep 0".
+TEST_P(SheepYardTwoFingers, CareButtonLeftOnWithNoSheepSelectedDoesNothing) {
+    const TwoFingerCase& c = GetParam();
+    GameHarness h;
+    h.setNow(2026, 6, 1);
+    h.storeInt(key(1, "status"), c.stage);
+    sheep_new_main* yard = launchIntoYard(h);
+    h.multiDown({{0, {172, 364}}, {1, {700, 200}}});
+    h.frames(3);
+    h.touchUp(0, 172, 364);
+    h.touchUp(1, 700, 200);
+    h.frames(1);
+    engine::MenuItemImage* button = c.wash ? yard->washButton : yard->shearButton;
+    ASSERT_EQ(yard->selectedNo, 0);
+    ASSERT_TRUE(button->isEnabled());
+
+    const std::size_t from = h.audio().size();
+    const std::size_t logFrom = h.logLines().size();
+    yard_test::tapItem(h, button);
+    h.advance(1.0);
+    EXPECT_EQ(h.effectsPlayed(from), std::vector<std::string>{});
+    EXPECT_FALSE(yard->busy);
+    EXPECT_EQ(h.find<sheep_cut>(), nullptr);
+    EXPECT_EQ(h.find<sheep_clean>(), nullptr);
+    for (std::size_t i = logFrom; i < h.logLines().size(); ++i)
+        EXPECT_EQ(h.logLines()[i].rfind("clip not found", 0), std::string::npos) << h.logLines()[i];
+
+    // The sheep itself still opens its game.
+    yard_test::openCareLayer(h, yard, 1, c.wash);
+    EXPECT_TRUE(yard->busy);
+    if (c.wash)
+        ASSERT_NE(sheep_clean::sharedsheep_clean(), nullptr);
+    else
+        ASSERT_NE(sheep_cut::sharedsheep_cut(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(SheepYardCare, SheepYardTwoFingers,
+                         ::testing::Values(TwoFingerCase{"Shear", 3, false},
+                                           TwoFingerCase{"Wash", 4, true}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // ---- Leaving
 
