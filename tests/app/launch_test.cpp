@@ -31,6 +31,10 @@ struct LaunchCase {
     const char* languageLine;  // "" for none
 };
 
+void PrintTo(const LaunchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const LaunchCase kLaunches[] = {
     {"KoreanMidOctober", 2026, 10, 15, platform::kKorean, 1, false, true, false, ""},
     {"EnglishJune", 2026, 6, 15, platform::kEnglish, 0, false, false, false, ""},

@@ -45,6 +45,10 @@ struct WoolCase {
     std::vector<int> dirtyLines;  // sheep whose "... [30] " line is written
 };
 
+void PrintTo(const WoolCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const WoolCase kWoolCases[] = {
     {"FreshInstallOnlyRaisesClocks",
      {{0, 0}, {0, 0}, {0, 0}, {0, 0}},
@@ -114,6 +118,10 @@ struct NeedCase {
     std::vector<int> rand;
     int after[4];
 };
+
+void PrintTo(const NeedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const NeedCase kNeedCases[] = {
     {"ClimbsOneStepOnASuccessfulDraw", {0, 10, 49, 30}, {0, 0, 0, 1}, {1, 11, 50, 30}},

@@ -51,6 +51,10 @@ struct HostCase {
     std::vector<std::string> expected;
 };
 
+void PrintTo(const HostCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const HostCase kHostCases[] = {
     {"sendAnalysisEvent", [](Management* m) { m->sendAnalysisEvent(5); }, {"trackEvent (I)V 5"}},
     {"sendAnalysisEventAndroidStart",

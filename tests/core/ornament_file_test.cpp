@@ -131,6 +131,10 @@ struct ShapeCase {
     std::vector<_getObjData> expected;
 };
 
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // Deeper than the JSON reader's stack limit, which it meets by throwing instead of failing.
 const std::string kDeepNesting =
     R"({"_idx": )" + std::string(5000, '[') + std::string(5000, ']') + "}";

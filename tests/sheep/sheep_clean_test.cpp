@@ -67,6 +67,10 @@ struct WashCase {
     engine::Vec2 sheepAt;
 };
 
+void PrintTo(const WashCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SheepCleanWash : public ::testing::TestWithParam<WashCase> {};
 
 TEST_P(SheepCleanWash, SixSpotsRubbedOffStoreTheSheepWashed) {
@@ -210,6 +214,10 @@ struct LeaveCase {
     bool afterTheEnd;
     const char* scene;
 };
+
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SheepCleanLeave : public ::testing::TestWithParam<LeaveCase> {};
 

@@ -52,9 +52,14 @@ int shownPieces(const sheep_cut* layer) {
 }
 
 struct ShearCase {
+    const char* name;
     int sheep;
     engine::Vec2 woolAt, shornAt;
 };
+
+void PrintTo(const ShearCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SheepCutShear : public ::testing::TestWithParam<ShearCase> {};
 
@@ -112,10 +117,11 @@ TEST_P(SheepCutShear, EightPiecesStoreTheSheepShorn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SheepCutSheep, SheepCutShear,
-                         ::testing::Values(ShearCase{1, {512, 434}, {512, 334}},
-                                           ShearCase{2, {552, 464}, {487, 469}},
-                                           ShearCase{3, {552, 464}, {522, 404}},
-                                           ShearCase{4, {552, 464}, {507, 374}}));
+                         ::testing::Values(ShearCase{"SheepOne", 1, {512, 434}, {512, 334}},
+                                           ShearCase{"SheepTwo", 2, {552, 464}, {487, 469}},
+                                           ShearCase{"SheepThree", 3, {552, 464}, {522, 404}},
+                                           ShearCase{"SheepFour", 4, {552, 464}, {507, 374}}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SheepCutCount, SeventyMovesInsideMakeAPieceAndMovesOutsideNeitherCountNorReset) {
     GameHarness h;
@@ -146,6 +152,10 @@ struct LeaveCase {
     bool afterTheEnd;
     const char* scene;
 };
+
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SheepCutLeave : public ::testing::TestWithParam<LeaveCase> {};
 

@@ -61,6 +61,10 @@ struct LookCase {
     int bleats;
 };
 
+void PrintTo(const LookCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const LookCase kLooks[] = {
     {"Shorn", 0, 0, 0, 1, {400, 400}, {0, 400}, {20, 680}, nullptr, 0},
     {"Growing", 1, 0, 0, 2, {400, 400}, {10, 440}, {10, 680}, nullptr, 0},
@@ -247,9 +251,14 @@ TEST(SheepYardStraw, WhereTwoSheepOverlapTheLowerNumberEats) {
 // ---- Selection
 
 struct SelectCase {
+    const char* name;
     int stage;
     bool shear, wash;
 };
+
+void PrintTo(const SelectCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SheepYardSelect : public ::testing::TestWithParam<SelectCase> {};
 
@@ -283,9 +292,12 @@ TEST_P(SheepYardSelect, TappedSheepSetsTheCareButtonsByItsStage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SheepYardStages, SheepYardSelect,
-                         ::testing::Values(SelectCase{0, false, false}, SelectCase{1, false, false},
-                                           SelectCase{2, false, false}, SelectCase{3, true, false},
-                                           SelectCase{4, false, true}));
+                         ::testing::Values(SelectCase{"Shorn", 0, false, false},
+                                           SelectCase{"Growing", 1, false, false},
+                                           SelectCase{"Woollier", 2, false, false},
+                                           SelectCase{"FullWool", 3, true, false},
+                                           SelectCase{"Dirty", 4, false, true}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SheepYardSelect, JumpEndsInBreathAndTapBesideAnotherSheepKeepsTheSelection) {
     GameHarness h;
@@ -406,6 +418,10 @@ struct LeaveCase {
     const char* map;
 };
 
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SheepYardLeave : public ::testing::TestWithParam<LeaveCase> {};
 
 TEST_P(SheepYardLeave, StopsTheSoundAndGoesToTheMapOfTheSeason) {
@@ -461,6 +477,10 @@ struct MusicCase {
     float volume;
     bool restarted;
 };
+
+void PrintTo(const MusicCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SheepYardMusic : public ::testing::TestWithParam<MusicCase> {};
 
