@@ -19,6 +19,7 @@
 #include "engine/platform.h"
 #include "engine/settings_store.h"
 #include "sheep/sheep_clean.h"
+#include "sheep/sheep_cut.h"
 #include "sheep/sheep_new_main.h"
 #include "sheep/sheeps.h"
 #include "sheep/straw_sheep.h"
@@ -347,6 +348,34 @@ TEST(SheepYardBusy, CareLayerKeepsTheYardsButtonsAndSheepStill) {
     EXPECT_EQ(h.sceneClass(), "sheep_new_main");
     for (std::size_t i = logFrom; i < h.logLines().size(); ++i)
         EXPECT_EQ(h.logLines()[i].rfind("selectSheep", 0), std::string::npos);
+}
+
+// The straws answer beneath a care layer: they never look at the busy flag.
+TEST(SheepYardBusy, AStrawBeneathACareLayerStillFeedsACoveredSheep) {
+    for (const bool wash : {false, true}) {
+        SCOPED_TRACE(wash ? "washing" : "shearing");
+        GameHarness h;
+        h.storeInt(key(1, "status"), wash ? 4 : 3);
+        h.storeInt(key(2, "hungry"), 50);
+        sheep_new_main* yard = launchIntoYard(h);
+        yard_test::openCareLayer(h, yard, 1, wash);
+        ASSERT_TRUE(yard->busy);
+        ASSERT_TRUE(wash ? sheep_clean::sharedsheep_clean() != nullptr
+                         : sheep_cut::sharedsheep_cut() != nullptr);
+
+        sheeps* sheep = yard->yardSheep[1];
+        const engine::Vec2 onSheep = yard_test::centreOf(sheep);
+        const std::size_t from = h.audio().size();
+        h.drag(kOnStrawOne.x, kOnStrawOne.y, onSheep.x, onSheep.y, 10);
+        EXPECT_EQ(h.effectsPlayed(from).front(), kPop);
+        EXPECT_EQ(h.storedInt(key(2, "hungry")), 0);
+        EXPECT_EQ(sheep->emoClip->currentLabel("sheep_emo"), "happy");
+        EXPECT_FALSE(yard->straws[0]->isVisible());
+        // The layer stays open and the yard busy.
+        EXPECT_TRUE(yard->busy);
+        EXPECT_TRUE(wash ? sheep_clean::sharedsheep_clean() != nullptr
+                         : sheep_cut::sharedsheep_cut() != nullptr);
+    }
 }
 
 // ---- Leaving
