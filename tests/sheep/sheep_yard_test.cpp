@@ -367,7 +367,8 @@ TEST(SheepYardBusy, AStrawBeneathACareLayerStillFeedsACoveredSheep) {
         const engine::Vec2 onSheep = yard_test::centreOf(sheep);
         const std::size_t from = h.audio().size();
         h.drag(kOnStrawOne.x, kOnStrawOne.y, onSheep.x, onSheep.y, 10);
-        EXPECT_EQ(h.effectsPlayed(from).front(), kPop);
+        const std::vector<std::string> effects = h.effectsPlayed(from);
+        EXPECT_TRUE(!effects.empty() && effects.front() == kPop);
         EXPECT_EQ(h.storedInt(key(2, "hungry")), 0);
         EXPECT_EQ(sheep->emoClip->currentLabel("sheep_emo"), "happy");
         EXPECT_FALSE(yard->straws[0]->isVisible());
