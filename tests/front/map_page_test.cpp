@@ -401,9 +401,13 @@ TEST(MapLayout, OrdinaryAndHalloweenArtStandWhereTheyBelong) {
             EXPECT_EQ(node->getLocalZOrder(), e.z);
             EXPECT_FLOAT_EQ(node->getScaleX(), e.scaleX);
             EXPECT_FLOAT_EQ(node->getScaleY(), e.scaleY);
-            if (e.field) EXPECT_EQ(map->*e.field, node);
+            if (e.field) {
+                EXPECT_EQ(map->*e.field, node);
+            }
             auto* clip = dynamic_cast<engine::ClipNode*>(node);
-            if (clip) EXPECT_EQ(clip->isFlipX(), e.flipX);
+            if (clip) {
+                EXPECT_EQ(clip->isFlipX(), e.flipX);
+            }
             if (e.movie) {
                 ASSERT_NE(clip, nullptr);
                 EXPECT_EQ(clip->currentLabel(e.movie), e.label);
