@@ -955,7 +955,16 @@ TEST(CarrotBack, BackButtonAndBackKeyLeaveForTheFormsOwnMap) {
             EXPECT_TRUE(h.musicPlaying());
         }
         if (row.phase == Phase::ResultOpen) liveGame()->stopGame();
-        if (row.phase == Phase::LossOpen) liveGame()->stopGameWrong();
+        if (row.phase == Phase::LossOpen) {
+            liveGame()->stopGameWrong();
+            // The popup covers the back button: a tap on it does nothing.
+            const std::size_t before = h.audio().size();
+            h.tap(70, kH - 65);
+            h.advance(0.5);
+            EXPECT_EQ(h.sceneClass(), row.form.scene);
+            EXPECT_FALSE(contains(h.effectsPlayed(before), kPop));
+            EXPECT_NE(h.find<carrot_wrong>(), nullptr);
+        }
         const std::size_t mark = h.audio().size();
         switch (row.via) {
             case Via::Button:
