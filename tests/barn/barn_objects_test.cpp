@@ -353,6 +353,24 @@ TEST(BarnObjects, ASecondFingerOnAFedStrawFeedsNothingMore) {
     EXPECT_TRUE(near(pile->getPosition(), {-500, -500}));
 }
 
+TEST(BarnObjects, TheCowMissionsHintSkipsAStrawAlreadyFed) {
+    GameHarness h;
+    barn_main* barn = barnInPlay(h);
+    straw* third = nearest<straw>(h, kStraw3);
+    ASSERT_EQ(third, barn->straws[2]);
+    stroke(h, kStraw3, kCow, 6);
+    ASSERT_EQ(barn->cowPoint, 1);
+    ASSERT_FALSE(third->isVisible());
+    for (int i = 0; i < 3; ++i) barn->addPigPoint();
+    h.advance(5.05);
+    ASSERT_EQ(barn->missionNo, 2);
+    h.advance(6.1);
+    EXPECT_EQ(barn->straws[0]->shine1->getNumberOfRunningActions(), 1);
+    EXPECT_EQ(barn->straws[1]->shine2->getNumberOfRunningActions(), 1);
+    EXPECT_EQ(third->shine1->getNumberOfRunningActions(), 0);
+    EXPECT_EQ(third->shine2->getNumberOfRunningActions(), 0);
+}
+
 // ---- Chicks, ducklings and eggs
 
 TEST(BarnObjects, ALostChickPutDownByTheHenGoesHomeOnce) {
@@ -448,6 +466,47 @@ TEST(BarnObjects, AnEggPutDownWithTheFingerInTheNestStaysThereForGood) {
         const std::size_t again = h.audio().size();
         h.tap(row.lift.x, row.lift.y);
         EXPECT_EQ(played(h, again, kPop), !row.placed);
+    }
+}
+
+// Where the finger last moved and where it lifts can differ: the hen looks at where the chick
+// was put, the nest at where the finger lifted.
+TEST(BarnObjects, TheHenJudgesTheChicksPlaceAndTheNestTheLiftingFinger) {
+    const engine::Vec2 byTheHen{kW / 2 - 430, kH - 90};
+    const engine::Vec2 inTheNest{kW / 2 + 190, kH / 2 + 180};
+    const engine::Vec2 away{kW / 2, kH / 2 - 150};
+    struct Row {
+        const char* name;
+        bool isChick;
+        engine::Vec2 movedTo, liftedAt;
+        bool counts;
+    };
+    const Row rows[] = {
+        {"chick put by the hen, finger lifted away", true, byTheHen, away, true},
+        {"chick put away, finger lifted by the hen", true, away, byTheHen, false},
+        {"egg put in the nest, finger lifted away", false, inTheNest, away, false},
+        {"egg put away, finger lifted in the nest", false, away, inTheNest, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        GameHarness h;
+        barn_main* barn = barnInPlay(h);
+        const engine::Vec2 from = row.isChick ? kLostChick1 : kEgg3;
+        engine::Node* carried = row.isChick ? static_cast<engine::Node*>(nearest<chick>(h, from))
+                                            : nearest<egg>(h, from);
+        h.touchDown(1, from.x, from.y);
+        h.frames(1);
+        h.touchMove(1, row.movedTo.x, row.movedTo.y);
+        h.frames(1);
+        h.touchUp(1, row.liftedAt.x, row.liftedAt.y);
+        EXPECT_TRUE(near(carried->getPosition(), row.movedTo));
+        if (row.isChick) {
+            EXPECT_EQ(static_cast<chick*>(carried)->isLost, row.counts ? 0 : 1);
+            EXPECT_EQ(barn->chickPoint, row.counts ? 1 : 0);
+        } else {
+            EXPECT_EQ(static_cast<egg*>(carried)->isPlaced, row.counts ? 1 : 0);
+            EXPECT_EQ(barn->eggPoint, row.counts ? 1 : 0);
+        }
     }
 }
 

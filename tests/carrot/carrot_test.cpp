@@ -312,6 +312,50 @@ TEST(CarrotStart, GuideMissionPopupReadyAndPlayInTheirTime) {
     }
 }
 
+// One or two fingers, before the second mission voice: the popup closes once, the second voice
+// never comes, and one ready sequence leads to one game.
+TEST(CarrotMission, AnEarlyTapOfOneOrTwoFingersCancelsTheSecondVoiceAndStartsOneGame) {
+    struct Row {
+        const char* name;
+        const Form& form;
+        int fingers;
+        int framesOpen;  // the second voice is due 270 frames after the popup's
+    };
+    const Row rows[] = {
+        {"one finger after a second", kFarm, 1, 60},
+        {"two fingers after a second", kFarm, 2, 60},
+        {"two fingers just before the second voice", kChristmas, 2, 265},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        GameHarness h;
+        carrot_game* game = enter(h, row.form);
+        ASSERT_TRUE(h.runUntil([&] { return h.find<carrot_mission>() != nullptr; }, 8));
+        const std::string second = str("snd/carrot/mission2_%d_0.mp3", game->mission);
+        h.frames(row.framesOpen);
+        const std::size_t mark = h.audio().size();
+        const long tapped = h.frame();
+        if (row.fingers == 2) {
+            h.multiDown({{0, {kW / 2, 300}}, {1, {kW / 2 + 200, 500}}});
+            h.frames(1);
+            h.multiUp({{0, {kW / 2, 300}}, {1, {kW / 2 + 200, 500}}});
+        } else {
+            h.tap(kW / 2, 300);
+        }
+        EXPECT_EQ(h.find<carrot_mission>(), nullptr);
+        EXPECT_EQ(countOf(audioOps(h, mark), "playEffect snd/carrot/ready_0.mp3"), 1);
+
+        EXPECT_TRUE(turnsTrueAt(h, tapped, 4.0, [&] { return h.logged(row.form.startLog); }));
+        h.advance(6.0);
+        EXPECT_FALSE(contains(h.effectsPlayed(mark), second));
+        EXPECT_EQ(countOf(h.logLines(), "carrot_mission::~carrot_mission()"), 1);
+        EXPECT_EQ(countOf(h.logLines(), row.form.startLog), 1);
+        EXPECT_EQ(countOf(h.effectsPlayed(mark), "snd/carrot/ready_0.mp3"), 1);
+        // One spawner: an object every 2.5 s since the start, 4 s ago plus the 6 just waited.
+        EXPECT_EQ(game->spawnIndex, 2);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Spawning
 
@@ -486,6 +530,54 @@ TEST(CarrotPull, RightAndWrongPullsAreJudgedAndFlyAway) {
         EXPECT_TRUE(h.runUntil([&] { return c->getParent() == nullptr; }, 2));
         EXPECT_NEAR(static_cast<double>(h.frame() - pulled), row.goneAt * 60, 3);
         EXPECT_EQ(c->getOpacity() < 255, row.fades);
+    }
+}
+
+// A right pull's points rise on balloons: one a second after a small object, two for a big one,
+// the upper 0.4 s after the lower; each sinks away again 1.2 s after it began to rise.
+TEST(CarrotPull, BalloonsShowThePointsTheUpperOneStartingAt1_4s) {
+    struct Row {
+        const char* name;
+        bool big;
+    };
+    for (const Row& row : {Row{"small", false}, Row{"big", true}}) {
+        SCOPED_TRACE(row.name);
+        GameHarness h;
+        carrot_game* game = nullptr;
+        engine::RefPtr<carrot> c = firstObject(h, kFarm, game, row.big, true);
+        ASSERT_TRUE(h.runUntil([&] { return c->getPositionX() < 540; }, 5));
+        if (row.big) h.tap(kW / 2, 300);
+        const long pulled = h.frame();
+        h.tap(kW / 2, 300);
+        ASSERT_EQ(c->isPulled, 1);
+
+        struct Rise {
+            engine::Sprite* balloon;
+            engine::Label* label;
+            const char* shows;
+            double at;
+        };
+        std::vector<Rise> rises;
+        if (row.big) {
+            rises = {{game->balloonB, game->balloonLabelB, "1", 1.0},
+                     {game->balloonC, game->balloonLabelC, "2", 1.4}};
+        } else {
+            rises = {{game->balloonA, game->balloonLabelA, "1", 1.0}};
+        }
+        for (const Rise& rise : rises) EXPECT_EQ(rise.label->getString(), rise.shows);
+        for (const Rise& rise : rises) {
+            SCOPED_TRACE(rise.at);
+            EXPECT_TRUE(
+                turnsTrueAt(h, pulled, rise.at, [&] { return rise.balloon->getScale() > 0; }));
+        }
+        for (const Rise& rise : rises) {
+            SCOPED_TRACE(rise.at);
+            // 0.4 s up, 0.15 s settling, 0.5 s shown, 0.15 s down.
+            EXPECT_TRUE(turnsTrueAt(h, pulled, rise.at + 1.2,
+                                    [&] { return rise.balloon->getScale() == 0; }));
+        }
+        EXPECT_FLOAT_EQ(game->balloonA->getScale(), 0);
+        EXPECT_FLOAT_EQ(game->balloonC->getScale(), 0);
     }
 }
 
@@ -820,7 +912,7 @@ TEST(CarrotResult, ReplayAndHomeGoByTheSeasonAtTheTap) {
 }
 
 TEST(CarrotBack, BackButtonAndBackKeyLeaveForTheFormsOwnMap) {
-    enum class Phase { Guide, MissionOpen, Play, ResultOpen };
+    enum class Phase { Guide, MissionOpen, Play, ResultOpen, LossOpen };
     enum class Via { Button, Key, OtherKey };
     struct Row {
         const char* name;
@@ -842,6 +934,8 @@ TEST(CarrotBack, BackButtonAndBackKeyLeaveForTheFormsOwnMap) {
          "map_page"},
         {"Christmas key while the win popup is open", kChristmas, Phase::ResultOpen, Via::Key, true,
          "map_xmas"},
+        {"farm key while the loss popup is open", kFarm, Phase::LossOpen, Via::Key, false,
+         "map_page"},
         {"Christmas button in play, season over", kChristmas, Phase::Play, Via::Button, false,
          "map_xmas"},
         {"Christmas key during the guide", kChristmas, Phase::Guide, Via::Key, true, "map_xmas"},
@@ -855,11 +949,22 @@ TEST(CarrotBack, BackButtonAndBackKeyLeaveForTheFormsOwnMap) {
         if (row.phase == Phase::MissionOpen) {
             ASSERT_TRUE(h.runUntil([&] { return h.find<carrot_mission>() != nullptr; }, 8));
         }
-        if (row.phase == Phase::Play || row.phase == Phase::ResultOpen) {
+        if (row.phase == Phase::Play || row.phase == Phase::ResultOpen ||
+            row.phase == Phase::LossOpen) {
             toPlay(h, row.form);
             EXPECT_TRUE(h.musicPlaying());
         }
         if (row.phase == Phase::ResultOpen) liveGame()->stopGame();
+        if (row.phase == Phase::LossOpen) {
+            liveGame()->stopGameWrong();
+            // The popup covers the back button: a tap on it does nothing.
+            const std::size_t before = h.audio().size();
+            h.tap(70, kH - 65);
+            h.advance(0.5);
+            EXPECT_EQ(h.sceneClass(), row.form.scene);
+            EXPECT_FALSE(contains(h.effectsPlayed(before), kPop));
+            EXPECT_NE(h.find<carrot_wrong>(), nullptr);
+        }
         const std::size_t mark = h.audio().size();
         switch (row.via) {
             case Via::Button:
@@ -890,6 +995,9 @@ TEST(CarrotBack, BackButtonAndBackKeyLeaveForTheFormsOwnMap) {
         }
         if (row.phase == Phase::ResultOpen) {
             EXPECT_TRUE(h.logged("carrot_result::~carrot_result()"));
+        }
+        if (row.phase == Phase::LossOpen) {
+            EXPECT_TRUE(h.logged("carrot_wrong::~carrot_wrong()"));
         }
         if (row.phase == Phase::Guide) {
             h.advance(7);

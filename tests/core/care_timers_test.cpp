@@ -1,6 +1,7 @@
 // The three sheep-care ticks: one chance in three per sheep and value, drawn only when the value
 // may still grow; wool stages that change within the tick; one flush per tick. And their timing:
-// every 3.0 s of running main loop from launch, in every scene, never while the loop is stopped.
+// every 3.0 s of running main loop from launch, in every scene, never while the loop is stopped
+// (in the background, or under a help popup that pauses its game).
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,6 +10,10 @@
 #include <vector>
 
 #include "core/Management.h"
+#include "core/SceneChanges.h"
+#include "core/popup_info.h"
+#include "engine/director.h"
+#include "engine/menu.h"
 #include "engine/platform.h"
 #include "engine/settings_store.h"
 #include "support/harness.h"
@@ -212,6 +217,75 @@ TEST(Care, TicksEveryThreeSecondsOfRunningLoopInEveryScene) {
     EXPECT_EQ(h.storedInt("sheep_1_hungry"), 13);
     EXPECT_EQ(h.storedInt("sheep_1_status"), 1);
     EXPECT_EQ(h.storedInt("sheep_1_status_time"), 3);
+}
+
+// Every tick flushes the store: a key set without a flush reaches the disk with the next tick.
+// Steps frames until then and returns how many it took, or -1 after `limit` frames.
+int framesToNextTick(GameHarness& h, int limit) {
+    static int mark = 0;
+    ++mark;
+    engine::SettingsStore::getInstance()->setIntegerForKey("tick_mark", mark);
+    for (int n = 1; n <= limit; ++n) {
+        h.frames(1);
+        if (h.flushed()["tick_mark"].asInt() == mark) return n;
+    }
+    return -1;
+}
+
+TEST(Care, APausingHelpPopupHaltsTheTicksHalfASecondAfterItOpens) {
+    struct Row {
+        const char* name;
+        void (*enter)();
+        const char* scene;
+        bool pauses;
+    };
+    const Row rows[] = {
+        {"barn", goToBarn, "barn_main", true},
+        {"sheep-jumping game", goToSheepJump, "sheep_main", true},
+        {"carrot game", goToCarrot, "carrot_main", true},
+        {"sheep yard", goToSheepYard, "sheep_new_main", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        GameHarness h;
+        h.launch();
+        row.enter();
+        ASSERT_TRUE(h.runUntil(
+            [&] {
+                return h.sceneClass() == row.scene &&
+                       !engine::Director::getInstance()->isInTransition();
+            },
+            5));
+        // Just after a tick: the next is due 180 frames of running loop later.
+        ASSERT_GT(framesToNextTick(h, 200), 0);
+        std::vector<engine::Node*> help = h.findByPicture("img/btn/bt_help.png");
+        ASSERT_EQ(help.size(), 1u);
+        h.tapNode(help[0]);
+        popup_info* popup = h.find<popup_info>();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_EQ(popup->pauseFlag, row.pauses ? 1 : 0);
+
+        if (!row.pauses) {
+            // The sheep go on ageing under the yard's help.
+            EXPECT_EQ(framesToNextTick(h, 200), 179);
+            for (int i = 0; i < 20; ++i) EXPECT_EQ(framesToNextTick(h, 200), 180) << i;
+            continue;
+        }
+        // The lift that opens the popup belongs to the next frame, and its half second counts
+        // from the frame after that: the loop stops 31 frames on, and that frame's timers run.
+        const long opened = h.frame();
+        while (h.loopRunning() && h.frame() < opened + 60) h.frames(1);
+        EXPECT_EQ(h.frame() - opened, 31);
+        // A minute open brings no tick.
+        EXPECT_EQ(framesToNextTick(h, 3600), -1);
+        EXPECT_FALSE(h.loopRunning());
+        h.tapNode(popup->closeItem);
+        ASSERT_TRUE(h.loopRunning());
+        // 32 running frames since the tick (the tap's own and 31 more); the first frame after
+        // the restart moves no clock, and stopped time is not made up.
+        EXPECT_EQ(framesToNextTick(h, 200), 180 - 32 + 1);
+        EXPECT_EQ(framesToNextTick(h, 200), 180);
+    }
 }
 
 }  // namespace

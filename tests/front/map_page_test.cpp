@@ -1,6 +1,6 @@
 // The farm map as a player and the host meet it: the greeting chosen on entry, the promotion
 // corner over several visits and dates, the music by season, the farmer's tap, the game buttons'
-// gate and the badge button.
+// gate and the badge button, the art of each season, and the live pointer's lifetime.
 #include "front/map_page.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,9 @@
 #include "engine/scheduler.h"
 #include "engine/settings_store.h"
 #include "engine/sprite.h"
+#include "front/map_xmas.h"
 #include "front/popup_badge.h"
+#include "front/xmas_support.h"
 #include "parents/lexiboo_banner.h"
 #include "parents/shop_icn.h"
 #include "support/harness.h"
@@ -264,6 +266,195 @@ TEST(MapRotation, CornerByVisitCountAndNoneOnTheFixedDays) {
         goToTitle();
         h.frames(2);
         EXPECT_EQ(countOf(h.hostCallTexts(), "hidePanelToView()"), 1);
+    }
+}
+
+// ---- Layout by season
+
+// The node of the map showing `asset` (a picture or a clip file) at `at`, or null.
+engine::Node* placed(const GameHarness& h, const std::string& asset, const engine::Vec2& at) {
+    std::vector<engine::Node*> nodes = h.findByPicture(asset);
+    for (engine::ClipNode* clip : h.findAll<engine::ClipNode>())
+        if (clip->getFile() == asset) nodes.push_back(clip);
+    for (engine::Node* node : nodes)
+        if (node->getPosition() == at) return node;
+    return nullptr;
+}
+
+// One element of the map's art: a picture or a clip, where it stands and how it is drawn.
+struct Element {
+    const char* asset = nullptr;
+    engine::Vec2 at;
+    int z = 0;
+    float scaleX = 1, scaleY = 1;
+    engine::ClipNode* map_page::*field = nullptr;  // null: no field keeps it
+    const char* movie = nullptr;                   // the loop it starts with, if any
+    const char* label = nullptr;
+    bool flipX = false;
+};
+
+Element art(const char* asset, engine::Vec2 at, int z) {
+    Element e;
+    e.asset = asset;
+    e.at = at;
+    e.z = z;
+    return e;
+}
+
+Element ambient(const char* asset, engine::Vec2 at, engine::ClipNode* map_page::*field = nullptr) {
+    Element e = art(asset, at, 1);
+    e.field = field;
+    return e;
+}
+
+Element looping(const char* asset, engine::Vec2 at, int z, float sx, float sy,
+                engine::ClipNode* map_page::*field, const char* movie, const char* label,
+                bool flipX = false) {
+    Element e = art(asset, at, z);
+    e.scaleX = sx;
+    e.scaleY = sy;
+    e.field = field;
+    e.movie = movie;
+    e.label = label;
+    e.flipX = flipX;
+    return e;
+}
+
+TEST(MapLayout, OrdinaryAndHalloweenArtStandWhereTheyBelong) {
+    constexpr float w = 1024, hh = 768;
+    struct Season {
+        const char* name;
+        int month;
+        std::vector<Element> elements;
+        std::vector<const char*> absent;
+    };
+    const char* lamb = "lwf/lamb_total/lamb_total.lwf";
+    const char* ghost = "lwf/halloween/lamb_ghost/lamb_ghost.lwf";
+    const Element duck = ambient("lwf/pond_duck/pond_duck.lwf", {w / 2 + 210, hh / 2 - 210},
+                                 &map_page::pondDuckNode);
+    const Element chimney =
+        ambient("lwf/chimney/chimney.lwf", {w / 2 - 40, hh / 2 + 300}, &map_page::chimneyNode);
+    const Element smoke =
+        ambient("lwf/smoke/smoke.lwf", {w / 2 - 40, hh / 2 + 410}, &map_page::smokeNode);
+    const Season seasons[] = {
+        {"ordinary",
+         6,
+         {
+             art("img/map/barn_map_bg.png", {w / 2, hh / 2}, 0),
+             art("img/map/barn_map_vege.png", {w / 2 - 440, hh / 2 - 150}, 2),
+             art("img/map/barn_map_bg_grass.png", {w / 2, 30}, 11),
+             ambient("lwf/dudu3/dudu3.lwf", {w / 2 - 290, hh / 2 + 110}, &map_page::moleNode),
+             duck,
+             chimney,
+             smoke,
+             looping(lamb, {w / 2 + 210, hh / 2 - 20}, 1, 0.5f, 0.5f, &map_page::lamb1,
+                     "lamb_total", "good_breath"),
+             looping(lamb, {w / 2 + 330, hh / 2 + 10}, 1, 0.4f, 0.4f, &map_page::lamb2,
+                     "lamb_total", "good_breath"),
+             looping(lamb, {w / 2 + 380, hh / 2 - 60}, 1, 0.4f, 0.4f, &map_page::lamb3,
+                     "lamb_total", "good_walk", true),
+             looping("lwf/farmer_pop/farmer_pop.lwf", {w / 2 - 400, 200}, 20, 0.8f, 0.8f,
+                     &map_page::farmer, "farmer_pop", "breath"),
+         },
+         {"img/halloween/barn_map-bg.png", "img/halloween/barn_pumpkin.png",
+          "img/halloween/barn_fence.png", "lwf/halloween/skeleton_tree/skeleton_tree.lwf",
+          "lwf/halloween/pumpkin_light/pumpkin_light.lwf", ghost}},
+        {"Halloween",
+         10,
+         {
+             art("img/halloween/barn_map-bg.png", {w / 2, hh / 2}, 0),
+             art("img/halloween/barn_pumpkin.png", {w / 2 - 470, hh / 2 - 150}, 2),
+             art("img/halloween/barn_fence.png", {w / 2 + 360, hh / 2 - 100}, 11),
+             ambient("lwf/halloween/skeleton_tree/skeleton_tree.lwf", {w / 2 - 550, hh / 2 + 270}),
+             ambient("lwf/halloween/pumpkin_light/pumpkin_light.lwf", {w / 2 - 460, hh / 2 - 30}),
+             ambient("lwf/halloween/dudu_ghost/dudu_ghost.lwf", {w / 2 - 340, hh / 2 + 40},
+                     &map_page::moleNode),
+             duck,
+             chimney,
+             smoke,
+             looping(ghost, {w / 2 + 240, hh / 2 - 20}, 1, 1.0f, 1.0f, &map_page::lamb1,
+                     "lamb_total", "good_breath"),
+             looping(ghost, {w / 2 + 370, hh / 2 + 10}, 1, 0.9f, 0.9f, &map_page::lamb2,
+                     "lamb_total", "good_breath"),
+             looping(ghost, {w / 2 + 480, hh / 2 - 60}, 1, -1.0f, 1.0f, &map_page::lamb3,
+                     "lamb_total", "good_walk", true),
+             looping("lwf/halloween/farmer_zombie/farmer_zombie.lwf", {w / 2 - 400, 300}, 20, 0.8f,
+                     0.8f, &map_page::farmer, "f_zombie", "breathaaa"),
+         },
+         {"img/map/barn_map_bg.png", "img/map/barn_map_vege.png", "img/map/barn_map_bg_grass.png",
+          "lwf/dudu3/dudu3.lwf", lamb, "lwf/farmer_pop/farmer_pop.lwf"}},
+    };
+    for (const Season& season : seasons) {
+        SCOPED_TRACE(season.name);
+        GameHarness h;
+        h.setNow(2026, season.month, 15);
+        h.launch();
+        map_page* map = enterFarmMap(h);
+        ASSERT_NE(map, nullptr);
+        // Long enough for every loop to have ended and started again.
+        h.advance(4.0);
+        for (const Element& e : season.elements) {
+            SCOPED_TRACE(e.asset);
+            engine::Node* node = placed(h, e.asset, e.at);
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(node->getParent(), map);
+            EXPECT_EQ(node->getLocalZOrder(), e.z);
+            EXPECT_FLOAT_EQ(node->getScaleX(), e.scaleX);
+            EXPECT_FLOAT_EQ(node->getScaleY(), e.scaleY);
+            if (e.field) {
+                EXPECT_EQ(map->*e.field, node);
+            }
+            auto* clip = dynamic_cast<engine::ClipNode*>(node);
+            if (clip) {
+                EXPECT_EQ(clip->isFlipX(), e.flipX);
+            }
+            if (e.movie) {
+                ASSERT_NE(clip, nullptr);
+                EXPECT_EQ(clip->currentLabel(e.movie), e.label);
+                EXPECT_TRUE(clip->isPlaying(e.movie));
+            }
+        }
+        for (const char* asset : season.absent) {
+            EXPECT_TRUE(h.findByPicture(asset).empty()) << asset;
+            for (engine::ClipNode* clip : h.findAll<engine::ClipNode>())
+                EXPECT_NE(clip->getFile(), asset);
+        }
+    }
+}
+
+// The live pointer of a map is set for exactly as long as the map is on stage.
+TEST(MapLifetime, BothMapsClearTheirLivePointerWhenTheyLeaveTheStage) {
+    struct Row {
+        const char* name;
+        int month;
+        const char* scene;
+        bool (*live)();
+    };
+    const Row rows[] = {
+        {"farm map", 6, "map_page", [] { return map_page::sharedmap_page() != nullptr; }},
+        {"Christmas map", 12, "map_xmas", [] { return map_xmas::sharedmap_xmas() != nullptr; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        GameHarness h;
+        h.setNow(2026, row.month, 15);
+        h.launch();
+        if (row.month == 12)
+            tuppel_test::enterXmasMap(h);
+        else
+            enterFarmMap(h);
+        ASSERT_TRUE(row.live());
+        const std::string exit = std::string("exit:") + row.scene;
+        goToBarn();
+        for (int i = 0; i < 300 && countOf(h.sceneEvents(), exit) == 0; ++i) {
+            EXPECT_TRUE(row.live()) << "frame " << i;
+            h.frames(1);
+        }
+        ASSERT_EQ(countOf(h.sceneEvents(), exit), 1);
+        EXPECT_FALSE(row.live());
+        EXPECT_TRUE(h.logged(std::string(row.scene) + "::~" + row.scene + "()"));
+        ASSERT_TRUE(h.runUntil([&] { return h.sceneClass() == "barn_main"; }, 5));
+        EXPECT_FALSE(row.live());
     }
 }
 

@@ -146,6 +146,27 @@ TEST(SheepCutCount, SeventyMovesInsideMakeAPieceAndMovesOutsideNeitherCountNorRe
     h.touchUp(kFinger, 900, 600);
 }
 
+TEST(SheepCutCount, AMoveOfSeveralFingersCountsOnceAndOnlyByItsFirstTouch) {
+    GameHarness h;
+    sheep_cut* layer = openShearing(h, 2);
+    const engine::Vec2 on = layer->woolSheep->getPosition();
+    const engine::Vec2 off{30, 700};  // outside the woolly sheep's 700 by 500 box
+    h.multiDown({{0, on}, {1, on + engine::Vec2(20, 0)}});
+    for (int i = 0; i < kMovesPerPiece - 1; ++i)
+        h.multiMove({{0, on + engine::Vec2(1, 0)}, {1, on + engine::Vec2(21, 0)}});
+    EXPECT_EQ(layer->moveCount, kMovesPerPiece - 1);
+    EXPECT_EQ(layer->furCount, 0);
+    // The second finger over the sheep does not count for a first finger beside it.
+    for (int i = 0; i < 10; ++i) h.multiMove({{0, off}, {1, on}});
+    EXPECT_EQ(layer->moveCount, kMovesPerPiece - 1);
+    h.multiMove({{1, off}, {0, on}});
+    EXPECT_EQ(layer->moveCount, kMovesPerPiece - 1);
+    h.multiMove({{0, on}, {1, off}});
+    EXPECT_EQ(layer->furCount, 1);
+    EXPECT_EQ(layer->moveCount, 0);
+    h.multiUp({{0, on}, {1, off}});
+}
+
 struct LeaveCase {
     const char* name;
     bool backKey;

@@ -283,7 +283,16 @@ TEST(SheepJumpFarmer, GreetsAtOneAndAHalfSecondsThenGoesBackDown) {
     ASSERT_TRUE(h.logged("ohno_done"));
     ASSERT_TRUE(h.runUntil([&] { return game->farmerShown == 0; }, 3));
     EXPECT_NEAR(run.now(), 1.5 + 40.0 / 60 + 2.0, 0.05);
-    h.advance(1.3);
+    // Both wait 0.7 s where they stand, then go down in 0.5 s.
+    h.advance(0.68);
+    EXPECT_EQ(game->farmerNode->getPosition(), engine::Vec2(kW / 2 - 430, 250));
+    EXPECT_EQ(game->dogNode->getPosition(), engine::Vec2(kW / 2 - 200, 140));
+    h.advance(0.1);
+    EXPECT_LT(game->farmerNode->getPositionY(), 250);
+    EXPECT_GT(game->farmerNode->getPositionY(), -250);
+    EXPECT_LT(game->dogNode->getPositionY(), 140);
+    EXPECT_GT(game->dogNode->getPositionY(), -160);
+    h.advance(1.3 - 0.78);
     EXPECT_EQ(game->farmerNode->getPosition(), engine::Vec2(kW / 2 - 430, -250));
     EXPECT_EQ(game->dogNode->getPosition(), engine::Vec2(kW / 2 - 200, -160));
 }

@@ -408,6 +408,35 @@ INSTANTIATE_TEST_SUITE_P(SheepYardCare, SheepYardTwoFingers,
                                            TwoFingerCase{"Wash", 4, true}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// The straws answer beneath a care layer: they never look at the busy flag.
+TEST(SheepYardBusy, AStrawBeneathACareLayerStillFeedsACoveredSheep) {
+    for (const bool wash : {false, true}) {
+        SCOPED_TRACE(wash ? "washing" : "shearing");
+        GameHarness h;
+        h.storeInt(key(1, "status"), wash ? 4 : 3);
+        h.storeInt(key(2, "hungry"), 50);
+        sheep_new_main* yard = launchIntoYard(h);
+        yard_test::openCareLayer(h, yard, 1, wash);
+        ASSERT_TRUE(yard->busy);
+        ASSERT_TRUE(wash ? sheep_clean::sharedsheep_clean() != nullptr
+                         : sheep_cut::sharedsheep_cut() != nullptr);
+
+        sheeps* sheep = yard->yardSheep[1];
+        const engine::Vec2 onSheep = yard_test::centreOf(sheep);
+        const std::size_t from = h.audio().size();
+        h.drag(kOnStrawOne.x, kOnStrawOne.y, onSheep.x, onSheep.y, 10);
+        const std::vector<std::string> effects = h.effectsPlayed(from);
+        EXPECT_TRUE(!effects.empty() && effects.front() == kPop);
+        EXPECT_EQ(h.storedInt(key(2, "hungry")), 0);
+        EXPECT_EQ(sheep->emoClip->currentLabel("sheep_emo"), "happy");
+        EXPECT_FALSE(yard->straws[0]->isVisible());
+        // The layer stays open and the yard busy.
+        EXPECT_TRUE(yard->busy);
+        EXPECT_TRUE(wash ? sheep_clean::sharedsheep_clean() != nullptr
+                         : sheep_cut::sharedsheep_cut() != nullptr);
+    }
+}
+
 // ---- Leaving
 
 struct LeaveCase {

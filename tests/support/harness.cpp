@@ -302,6 +302,13 @@ void dispatch(engine::TouchPhase phase, const std::vector<engine::TouchPoint>& p
     engine::Director::getInstance()->getEventDispatcher()->dispatchTouches(phase, points);
 }
 
+void dispatchMany(engine::TouchPhase phase,
+                  const std::vector<std::pair<int, engine::Vec2>>& touches) {
+    std::vector<engine::TouchPoint> points;
+    for (const auto& t : touches) points.push_back({t.first, t.second});
+    dispatch(phase, points);
+}
+
 }  // namespace
 
 void GameHarness::tap(float x, float y, int id) {
@@ -328,9 +335,15 @@ void GameHarness::touchCancel(int id) {
 }
 
 void GameHarness::multiDown(const std::vector<std::pair<int, engine::Vec2>>& touches) {
-    std::vector<engine::TouchPoint> points;
-    for (const auto& t : touches) points.push_back({t.first, t.second});
-    dispatch(engine::TouchPhase::Began, points);
+    dispatchMany(engine::TouchPhase::Began, touches);
+}
+
+void GameHarness::multiMove(const std::vector<std::pair<int, engine::Vec2>>& touches) {
+    dispatchMany(engine::TouchPhase::Moved, touches);
+}
+
+void GameHarness::multiUp(const std::vector<std::pair<int, engine::Vec2>>& touches) {
+    dispatchMany(engine::TouchPhase::Ended, touches);
 }
 
 void GameHarness::drag(float x1, float y1, float x2, float y2, int moves, int id) {

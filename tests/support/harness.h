@@ -79,8 +79,10 @@ public:
     void touchMove(int id, float x, float y);
     void touchUp(int id, float x, float y);
     void touchCancel(int id);
-    // One began event carrying several touches.
+    // One began, moved or ended event carrying several touches, in the order given.
     void multiDown(const std::vector<std::pair<int, engine::Vec2>>& touches);
+    void multiMove(const std::vector<std::pair<int, engine::Vec2>>& touches);
+    void multiUp(const std::vector<std::pair<int, engine::Vec2>>& touches);
     // Down, `moves` moves one per frame along the line, up.
     void drag(float x1, float y1, float x2, float y2, int moves, int id = 0);
     void releaseKey(int code);

@@ -205,6 +205,16 @@ TEST(Harness, TouchesAndKeysReachTheScenesListeners) {
                                                  "all-began x2", "moved 2 510,310 @7",
                                                  "cancelled 2 510,310 @7", "ended 1 12,12 @7"}));
 
+    // Several fingers move and lift in one event each.
+    journal.clear();
+    h.multiDown({{1, {10, 10}}, {2, {500, 300}}});
+    h.multiMove({{2, {505, 305}}, {1, {15, 15}}});
+    h.multiUp({{1, {20, 20}}, {2, {510, 310}}});
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"began 1 10,10 @7", "began 2 500,300 @7", "all-began x2",
+                                        "moved 2 505,305 @7", "moved 1 15,15 @7",
+                                        "ended 1 20,20 @7", "ended 2 510,310 @7"}));
+
     journal.clear();
     h.pressBack();
     h.releaseKey(42);
