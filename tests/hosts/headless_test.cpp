@@ -325,6 +325,27 @@ TEST_F(HeadlessHost, MalformedScriptLineStopsTheRunBeforeAnythingRuns) {
     EXPECT_FALSE(std::filesystem::exists(path("data/settings.json")));
 }
 
+// Asset files the game cannot use are logged into the trace and skipped; the game plays on.
+TEST_F(HeadlessHost, UnusableAssetFilesAreLoggedToTheTraceAndTheGameStarts) {
+    const std::string assets = path("assets");
+    std::filesystem::create_directories(assets + "/manifest");
+    std::filesystem::create_directories(assets + "/img/index_page");
+    std::ofstream(assets + "/manifest/deep.json")
+        << "{\"clips\":" << std::string(1001, '[') << std::string(1001, ']') << "}";
+    std::ofstream(assets + "/img/index_page/barn_front_bg.png") << "not a picture";
+    HostRun r = run({"--assets", assets, "--now", "2026-06-01T10:00:00", "--seconds", "8"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(
+        records(r, "log", "text", "asset manifest unreadable: " + assets + "/manifest/deep.json")
+            .size(),
+        1u);
+    EXPECT_EQ(
+        records(r, "log", "text", "picture unreadable: img/index_page/barn_front_bg.png").size(),
+        1u);
+    EXPECT_EQ(records(r, "scene", "name", "index_page").size(), 1u);
+}
+
 TEST_F(HeadlessHost, BadFoldersAndAnUnwritableTraceLeaveNothingBehind) {
     std::ofstream(path("file")) << "not a folder";
     const std::string tmp = path("tmp");
