@@ -237,10 +237,7 @@ int WindowHost::run() {
         if (renderer_->drewFrame()) SDL_RenderPresent(sdlRenderer_);
         redraw_ = false;
 
-        if (unpaced) {
-            if (renderer_->drewFrame()) SDL_RenderPresent(sdlRenderer_);
-            continue;
-        }
+        if (unpaced) continue;
         if (options_.fast && scripted_) {
             // The script is over: the rest is played at the normal pace.
             SDL_RenderSetVSync(sdlRenderer_, 1);

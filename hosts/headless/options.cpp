@@ -50,7 +50,8 @@ Json::Value parseStoreValue(const std::string& text) {
 
 const char* usageText() {
     return "usage: tuppel-headless [options]\n"
-           "  --data DIR                 writable folder, kept (default: a fresh temporary one)\n"
+           "  --data DIR                 writable folder, kept (default: a fresh temporary one in\n"
+           "                             $TMPDIR, else /tmp, removed at the end)\n"
            "  --now YYYY-MM-DDTHH:MM:SS  local date and time at launch (default: now)\n"
            "  --lang en|ko|zh-TW|zh-CN|fr|none  device language (default en; none: no language\n"
            "                             reported, code -1)\n"
