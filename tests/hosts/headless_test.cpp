@@ -317,6 +317,16 @@ TEST_F(HeadlessHost, MalformedScriptLineStopsTheRunBeforeAnythingRuns) {
         EXPECT_FALSE(std::filesystem::exists(path("data/settings.json"))) << bad;
     }
 
+    // A long line with terminal control bytes is echoed once, cut short and escaped.
+    writeScript("long.txt", "at 1 tap 1 \x1b]0;title\a" + std::string(1 << 20, 'x') + "\n");
+    HostRun longLine = run({"--script", path("long.txt")});
+    EXPECT_EQ(longLine.code, 2);
+    EXPECT_LT(longLine.err.size(), 600u);
+    EXPECT_EQ(longLine.err.find_first_of("\x1b\a"), std::string::npos) << longLine.err;
+    EXPECT_NE(longLine.err.find("line 1: Y is not a number: '\\x1B]0;title\\x07xxx"),
+              std::string::npos)
+        << longLine.err;
+
     // A folder given as the script is no empty script.
     std::filesystem::create_directory(path("folder"));
     HostRun r = run({"--data", path("data"), "--script", path("folder")});
