@@ -322,10 +322,10 @@ TEST_F(HeadlessHost, MalformedScriptLineStopsTheRunBeforeAnythingRuns) {
     HostRun longLine = run({"--script", path("long.txt")});
     EXPECT_EQ(longLine.code, 2);
     EXPECT_LT(longLine.err.size(), 600u);
-    EXPECT_EQ(longLine.err.find_first_of("\x1b\a"), std::string::npos) << longLine.err;
+    EXPECT_EQ(longLine.err.find_first_of("\x1b\a"), std::string::npos);
     EXPECT_NE(longLine.err.find("line 1: Y is not a number: '\\x1B]0;title\\x07xxx"),
               std::string::npos)
-        << longLine.err;
+        << longLine.err.substr(0, 600);
 
     // A folder given as the script is no empty script.
     std::filesystem::create_directory(path("folder"));
