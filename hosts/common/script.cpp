@@ -266,14 +266,14 @@ bool parseScript(const std::string& text, std::vector<HostEvent>& events, std::s
                  const std::set<std::string>& unsupported) {
     events.clear();
     std::vector<HostEvent> out;
-    std::map<int, std::string> commandLines;  // kept for the message about an unmatched touch
+    // Touch lines as they would be echoed, for the message about a finger that is not down.
+    std::map<int, std::string> touchLines;
     std::istringstream in(text);
     std::string raw;
     int line = 0;
     long previous = 0;
     auto lineError = [&error](int number, const std::string& problem, const std::string& echo) {
-        error =
-            "line " + std::to_string(number) + ": " + problem + ": " + printable(echo, kEchoedLine);
+        error = "line " + std::to_string(number) + ": " + problem + ": " + echo;
     };
     while (std::getline(in, raw)) {
         ++line;
@@ -286,11 +286,11 @@ bool parseScript(const std::string& text, std::vector<HostEvent>& events, std::s
         long frame = parseTime(p, previous);
         if (p.ok()) parseCommand(p, frame, line, unsupported, out);
         if (!p.ok()) {
-            lineError(line, p.error(), raw);
+            lineError(line, p.error(), printable(raw, kEchoedLine));
             return false;
         }
         if (!out.empty() && out.back().line == line && out.back().kind == HostEvent::Kind::Touch)
-            commandLines[line] = raw;
+            touchLines[line] = printable(raw, kEchoedLine);
         previous = frame;
     }
     std::stable_sort(out.begin(), out.end(),
@@ -299,7 +299,7 @@ bool parseScript(const std::string& text, std::vector<HostEvent>& events, std::s
     std::size_t bad = firstTouchNotDown(out, id);
     if (bad < out.size()) {
         lineError(out[bad].line, "touch " + std::to_string(id) + " is not down",
-                  commandLines[out[bad].line]);
+                  touchLines[out[bad].line]);
         return false;
     }
     events = std::move(out);
