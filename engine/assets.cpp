@@ -1,5 +1,8 @@
 #include "engine/assets.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -15,19 +18,56 @@ const Json::Value& nullValue() {
     return v;
 }
 
-bool readPngSize(const std::string& file, Size& out) {
-    std::ifstream in(file, std::ios::binary);
+std::uint32_t be32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+// A PNG's size from its first chunk, which must be the header chunk.
+bool readPngSize(std::istream& in, Size& out) {
     unsigned char header[24];
     if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
     static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
-    for (int i = 0; i < 8; ++i)
-        if (header[i] != sig[i]) return false;
-    auto be32 = [&](int at) {
-        return (static_cast<unsigned>(header[at]) << 24) | (header[at + 1] << 16) |
-               (header[at + 2] << 8) | header[at + 3];
-    };
-    out = Size(static_cast<float>(be32(16)), static_cast<float>(be32(20)));
+    if (!std::equal(sig, sig + 8, header) || std::memcmp(header + 12, "IHDR", 4) != 0) return false;
+    std::uint32_t w = be32(header + 16), h = be32(header + 20);
+    if (w == 0 || h == 0 || w > 0x7fffffff || h > 0x7fffffff) return false;
+    out = Size(static_cast<float>(w), static_cast<float>(h));
     return true;
+}
+
+// A JPEG's size from its first start-of-frame segment.
+bool readJpegSize(std::istream& in, Size& out) {
+    auto byte = [&in]() { return in.get(); };
+    if (byte() != 0xFF || byte() != 0xD8) return false;
+    for (int segments = 0; segments < 1000 && in; ++segments) {
+        int c = byte();
+        if (c != 0xFF) return false;
+        while (c == 0xFF) c = byte();                         // fill bytes
+        if (c < 0 || c == 0xD9 || c == 0xDA) return false;    // end of image or scan: no frame
+        if (c == 0x01 || (c >= 0xD0 && c <= 0xD7)) continue;  // markers without a length
+        int hi = byte(), lo = byte();
+        if (hi < 0 || lo < 0) return false;
+        int length = hi << 8 | lo;
+        if (length < 2) return false;
+        bool frame = c >= 0xC0 && c <= 0xCF && c != 0xC4 && c != 0xC8 && c != 0xCC;
+        if (frame) {
+            unsigned char f[5];
+            if (length < 7 || !in.read(reinterpret_cast<char*>(f), 5)) return false;
+            int h = f[1] << 8 | f[2], w = f[3] << 8 | f[4];
+            if (w == 0 || h == 0) return false;
+            out = Size(static_cast<float>(w), static_cast<float>(h));
+            return true;
+        }
+        in.seekg(length - 2, std::ios::cur);
+    }
+    return false;
+}
+
+bool readPictureSize(const std::string& file, Size& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    int first = in.peek();
+    return first == 0x89 ? readPngSize(in, out) : first == 0xFF && readJpegSize(in, out);
 }
 
 void mergeInto(Json::Value& dst, const Json::Value& src) {
@@ -53,6 +93,7 @@ Assets::Assets() {
 
 void Assets::reset() {
     root_.clear();
+    largestWidth_ = largestHeight_ = 0;
     registered_.clear();
     manifest_ = Json::Value(Json::objectValue);
     loadManifest(std::string(TUPPEL_SOURCE_ASSETS) + "/manifest");
@@ -84,7 +125,14 @@ void Assets::loadManifest(const std::string& dir) {
         Json::CharReaderBuilder builder;
         Json::Value root;
         std::string errors;
-        if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) {
+        bool parsed = false;
+        try {
+            parsed = Json::parseFromStream(builder, in, &root, &errors);
+        } catch (const std::exception&) {
+            // The reader throws, rather than reports, a document nested deeper than its limit.
+            parsed = false;
+        }
+        if (!parsed || !root.isObject()) {
             log("asset manifest unreadable: %s", file.string().c_str());
             continue;
         }
@@ -103,6 +151,19 @@ bool Assets::isKnownPicture(const std::string& path) const {
     return pictures.isObject() && pictures.isMember(path);
 }
 
+Assets::PictureCheck Assets::checkPicture(const std::string& file, Size& size) const {
+    if (!readPictureSize(file, size)) return PictureCheck::Unreadable;
+    if ((largestWidth_ > 0 && size.width > static_cast<float>(largestWidth_)) ||
+        (largestHeight_ > 0 && size.height > static_cast<float>(largestHeight_)))
+        return PictureCheck::TooLarge;
+    return PictureCheck::Usable;
+}
+
+void Assets::setLargestPicture(int width, int height) {
+    largestWidth_ = std::max(width, 0);
+    largestHeight_ = std::max(height, 0);
+}
+
 void Assets::registerPictureSize(const std::string& path, const Size& size) {
     registered_[path] = size;
 }
@@ -112,7 +173,11 @@ Size Assets::pictureSize(const std::string& path) const {
     if (it != registered_.end()) return it->second;
     std::string file = fullPath(path);
     Size size;
-    if (!file.empty() && readPngSize(file, size)) return size;
+    if (!file.empty() && readPictureSize(file, size)) return size;
+    return placeholderSize(path);
+}
+
+Size Assets::placeholderSize(const std::string& path) const {
     const Json::Value& pictures = section("pictures");
     if (pictures.isObject()) {
         const Json::Value* v = pictures.find(path.data(), path.data() + path.size());

@@ -29,8 +29,20 @@ public:
     // A merged section such as "pictures" or "clips" (null when absent).
     const Json::Value& section(const std::string& name) const;
 
-    // The size of a picture: a real PNG's header, else the manifest, else a default by kind.
+    // The size of a picture: a real PNG's or JPEG's header, else the manifest, else a default
+    // by kind.
     Size pictureSize(const std::string& path) const;
+    // The size a picture has when no usable file stands for it: the manifest, else the default.
+    Size placeholderSize(const std::string& path) const;
+
+    // Whether a real picture file can be shown, judged by its header alone (nothing is decoded):
+    // its size goes to `size` when the header is readable.
+    enum class PictureCheck { Usable, Unreadable, TooLarge };
+    PictureCheck checkPicture(const std::string& file, Size& size) const;
+    // The largest picture the renderer can hold (0 for no limit); larger ones are refused.
+    void setLargestPicture(int width, int height);
+    int largestWidth() const { return largestWidth_; }
+    int largestHeight() const { return largestHeight_; }
     // True when a picture exists as a real file or is named by the manifest.
     bool isKnownPicture(const std::string& path) const;
     void registerPictureSize(const std::string& path, const Size& size);
@@ -43,6 +55,7 @@ private:
     std::string root_;
     Json::Value manifest_{Json::objectValue};
     std::map<std::string, Size> registered_;
+    int largestWidth_ = 0, largestHeight_ = 0;
 };
 
 }  // namespace engine

@@ -17,10 +17,36 @@ Texture* TextureCache::addImage(const std::string& path) {
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second;
     Assets& assets = Assets::instance();
-    bool missing = !assets.exists(path);
-    if (missing && !assets.isKnownPicture(path) && reportedMissing_.insert(path).second)
-        log("picture not found: %s", path.c_str());
-    auto* t = new Texture(path, assets.pictureSize(path), missing);
+    const std::string file = assets.fullPath(path);
+    bool missing = file.empty();
+    Size size;
+    if (missing) {
+        if (!assets.isKnownPicture(path) && reportedMissing_.insert(path).second)
+            log("picture not found: %s", path.c_str());
+        size = assets.pictureSize(path);
+    } else {
+        // A file that cannot be shown stands as a missing picture does, logged once.
+        switch (assets.checkPicture(file, size)) {
+            case Assets::PictureCheck::Usable:
+                size = assets.pictureSize(path);
+                break;
+            case Assets::PictureCheck::Unreadable:
+                if (reportedMissing_.insert(path).second)
+                    log("picture unreadable: %s", path.c_str());
+                missing = true;
+                size = assets.placeholderSize(path);
+                break;
+            case Assets::PictureCheck::TooLarge:
+                if (reportedMissing_.insert(path).second)
+                    log("picture too large: %s (%.0fx%.0f; the largest is %dx%d)", path.c_str(),
+                        static_cast<double>(size.width), static_cast<double>(size.height),
+                        assets.largestWidth(), assets.largestHeight());
+                missing = true;
+                size = assets.placeholderSize(path);
+                break;
+        }
+    }
+    auto* t = new Texture(path, size, missing);
     textures_[path] = t;
     return t;
 }

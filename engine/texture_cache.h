@@ -20,7 +20,8 @@ public:
     ~Texture() override;
     const std::string& getPath() const { return path_; }
     const Size& getContentSize() const { return size_; }
-    // True when no real file exists (a placeholder is drawn instead).
+    // True when no usable file exists: none, or one unreadable or too large to show (a
+    // placeholder is drawn instead).
     bool isMissing() const { return missing_; }
     // Renderer-owned pixel data, freed with the texture.
     void setHandle(void* handle, std::function<void(void*)> free) {

@@ -1,6 +1,10 @@
 // tuppel-desktop: the game in a window on a desktop.
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "hosts/common/cli.h"
+#include "hosts/common/script.h"
 #include "options.h"
 #include "window_host.h"
 
@@ -21,6 +25,19 @@ int main(int argc, char** argv) {
         std::fputs(desktop::usageText(), stdout);
         return 0;
     }
-    desktop::WindowHost host(std::move(options));
+    // Checked before a window opens, with the same words as the headless host.
+    std::string problem = hosts::folderProblem(options.assets, options.data);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "tuppel-desktop: %s\n", problem.c_str());
+        return 2;
+    }
+    // The whole script is read before anything runs. Dumps are the headless host's trace.
+    std::vector<hosts::HostEvent> events;
+    std::string error;
+    if (options.script && !hosts::loadScript(*options.script, events, error, {"dump"})) {
+        std::fprintf(stderr, "tuppel-desktop: %s\n", error.c_str());
+        return 2;
+    }
+    desktop::WindowHost host(std::move(options), std::move(events));
     return host.run();
 }

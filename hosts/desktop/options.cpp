@@ -1,34 +1,17 @@
 #include "options.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "engine/platform.h"
+#include "hosts/common/cli.h"
 
 namespace desktop {
 
 namespace {
 
-bool parseDouble(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end && *end == '\0';
-}
-
-bool parseInt(const std::string& s, long lo, long hi, int& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (!end || *end != '\0' || v < lo || v > hi) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
 bool parseFrame(const std::string& s, int& w, int& h) {
     auto x = s.find('x');
     if (x == std::string::npos) return false;
-    return parseInt(s.substr(0, x), 64, 16384, w) && parseInt(s.substr(x + 1), 64, 16384, h);
+    return hosts::parseCount(s.substr(0, x), 64, 16384, w) &&
+           hosts::parseCount(s.substr(x + 1), 64, 16384, h);
 }
 
 }  // namespace
@@ -41,6 +24,10 @@ const char* usageText() {
            "  --data DIR                 writable folder (default: ~/.local/share/tuppels-barn/)\n"
            "  --frame WxH                window size (default 1024x768)\n"
            "  --screenshot-after S FILE  write a PNG of the window after S seconds, then exit\n"
+           "  --script FILE|-            run the commands of a script (- for standard input), in\n"
+           "                             frames of exactly 1/60 s; takes screenshot FILE too\n"
+           "  --fast                     with --script: run frames as fast as they draw, not at\n"
+           "                             60 a second\n"
            "  --bench-frames N           at the screenshot time (else after 5 s) draw N frames "
            "without\n"
            "                             vsync and print the CPU time per frame (exits unless a\n"
@@ -66,6 +53,7 @@ Options parseOptions(int argc, char** argv) {
             o.help = true;
         } else if (arg == "--assets") {
             o.assets = value("--assets");
+            if (o.error.empty() && o.assets.empty()) fail("--assets needs a folder");
         } else if (arg == "--now") {
             std::string v = value("--now");
             if (o.error.empty() && !(o.now = engine::platform::parseLocalDateTime(v)))
@@ -84,20 +72,27 @@ Options parseOptions(int argc, char** argv) {
         } else if (arg == "--screenshot-after") {
             std::string s = value("--screenshot-after");
             if (!o.error.empty()) break;
-            if (!parseDouble(s, o.screenshotAfter) || o.screenshotAfter < 0 ||
-                o.screenshotAfter > 86400)
-                fail("--screenshot-after wants seconds, not '" + s + "'");
+            if (!hosts::parseDecimal(s, 0, 86400, o.screenshotAfter))
+                fail("--screenshot-after wants a number of seconds from 0 to 86400, not '" + s +
+                     "'");
             o.screenshotFile = value("--screenshot-after");
             if (o.error.empty() && o.screenshotFile.empty())
                 fail("--screenshot-after needs a file");
         } else if (arg == "--bench-frames") {
             std::string v = value("--bench-frames");
-            if (o.error.empty() && !parseInt(v, 1, 1000000, o.benchFrames))
-                fail("--bench-frames wants a count, not '" + v + "'");
+            if (o.error.empty() && !hosts::parseCount(v, 1, 1000000, o.benchFrames))
+                fail("--bench-frames wants a count from 1 to 1000000, not '" + v + "'");
+        } else if (arg == "--script") {
+            std::string v = value("--script");
+            if (o.error.empty() && v.empty()) fail("--script needs a file or -");
+            if (o.error.empty()) o.script = v;
+        } else if (arg == "--fast") {
+            o.fast = true;
         } else {
             fail("unknown option '" + arg + "'");
         }
     }
+    if (o.error.empty() && o.fast && !o.script) fail("--fast goes with --script");
     return o;
 }
 

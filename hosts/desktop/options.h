@@ -16,7 +16,9 @@ struct Options {
     int frameWidth = 1024, frameHeight = 768;
     double screenshotAfter = -1;  // seconds after launch, < 0 = none
     std::string screenshotFile;
-    int benchFrames = 0;  // > 0: draw this many frames without vsync and report
+    std::optional<std::string> script;  // file, or "-" for standard input
+    bool fast = false;                  // script frames unpaced
+    int benchFrames = 0;                // > 0: draw this many frames without vsync and report
     bool help = false;
     std::string error;  // non-empty when the command line is unusable
 };

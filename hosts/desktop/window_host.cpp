@@ -36,6 +36,8 @@ constexpr const char* kTitle = "Tuppel's Barn";
 constexpr double kMaxDelta = 0.1;
 // When the benchmark runs with no screenshot time given: past the splashes' first fade.
 constexpr double kDefaultBenchAfter = 5.0;
+// With --fast, one script frame in this many is drawn.
+constexpr long kFastDrawEvery = 10;
 
 double cpuSeconds(clockid_t clock) {
     timespec ts{};
@@ -59,19 +61,29 @@ std::string chooseAssets(const std::string& asked) {
     return isDirectory(TUPPEL_SOURCE_ASSETS) ? TUPPEL_SOURCE_ASSETS : "";
 }
 
-std::string runningSceneName() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+// The name a scene goes by: its layer's class, or the scene's own without one.
+std::string sceneName(const engine::Scene* scene) {
     if (!scene) return "no scene";
     const auto& children = scene->getChildren();
     return children.empty() ? scene->getClassName() : children.front()->getClassName();
 }
 
+std::string runningSceneName() {
+    return sceneName(engine::Director::getInstance()->getRunningScene());
+}
+
 }  // namespace
 
-WindowHost::WindowHost(Options options) : options_(std::move(options)) {}
+WindowHost::WindowHost(Options options, std::vector<hosts::HostEvent> script)
+    : options_(std::move(options)),
+      scripted_(options_.script.has_value()),
+      script_(std::move(script)) {}
 
 WindowHost::~WindowHost() {
-    if (auto* director = engine::Director::peekInstance()) director->setRenderer(nullptr);
+    if (auto* director = engine::Director::peekInstance()) {
+        director->setRenderer(nullptr);
+        if (sceneObserver_) director->removeObserver(sceneObserver_);
+    }
     engine::AudioEngine::getInstance()->setBackend(nullptr);
     engine::HostBridge::getInstance()->setHost(nullptr);
     delete app_;
@@ -86,17 +98,16 @@ WindowHost::~WindowHost() {
 }
 
 void WindowHost::prepareEngine() {
-    std::string assets = chooseAssets(options_.assets);
-    if (!options_.assets.empty() && !isDirectory(assets))
-        std::fprintf(stderr,
-                     "tuppel-desktop: no asset folder %s; pictures are drawn as placeholders\n",
-                     assets.c_str());
-    engine::Assets::instance().setRoot(assets);
+    // An asset folder named on the command line was checked before the window opened.
+    engine::Assets::instance().setRoot(chooseAssets(options_.assets));
     if (!options_.data.empty()) engine::FileUtils::getInstance()->setWritablePath(options_.data);
     engine::platform::setCurrentLanguage(
         options_.language ? *options_.language : engine::platform::languageFromEnvironment());
     if (options_.now)
         engine::platform::setNow(*options_.now);
+    else if (scripted_)
+        // A script's clock advances with its frames, as in the headless host.
+        engine::platform::setNow(std::time(nullptr));
     else
         engine::platform::useRealClock();
 
@@ -121,6 +132,11 @@ bool WindowHost::openWindow() {
     if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdlRenderer_) return false;
     SDL_SetRenderDrawBlendMode(sdlRenderer_, SDL_BLENDMODE_BLEND);
+    // A picture larger than the renderer can hold is refused before it is decoded.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0)
+        engine::Assets::instance().setLargestPicture(info.max_texture_width,
+                                                     info.max_texture_height);
     text_ = std::make_unique<TextPainter>(sdlRenderer_);
     renderer_ = std::make_unique<SceneRenderer>(sdlRenderer_, text_.get());
     return true;
@@ -164,6 +180,10 @@ int WindowHost::run() {
     director->setOpenGLView(engine::View::createWithRect(
         kTitle, engine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h))));
     director->setRenderer(renderer_.get());
+    if (scripted_) {
+        printScenes();
+        if (options_.fast) SDL_RenderSetVSync(sdlRenderer_, 0);
+    }
     app_->applicationDidFinishLaunching();
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -179,11 +199,29 @@ int WindowHost::run() {
         Uint64 now = SDL_GetPerformanceCounter();
         double dt = std::clamp(static_cast<double>(now - last) / freq, 0.0, kMaxDelta);
         last = now;
+        bool unpaced = false;
+        if (scripted_) {
+            // Frame-exact, as in the headless host: the frame's events first, then a frame of
+            // exactly 1/60 s, counted also while the game's loop is stopped.
+            bool going = true;
+            while (going && nextEvent_ < script_.size() && script_[nextEvent_].frame == frame_)
+                going = perform(script_[nextEvent_++]);
+            if (!going || quit_ || director->isEnded()) break;
+            ++frame_;
+            dt = hosts::kFrameSeconds;
+            unpaced = options_.fast && nextEvent_ < script_.size();
+            // Drawing is most of a fast frame's cost: only some of them are drawn, enough to
+            // watch the script go by. A screenshot draws its own frame.
+            bool draw = !unpaced || frame_ % kFastDrawEvery == 0;
+            director->setRenderer(draw ? renderer_.get() : nullptr);
+        } else {
+            engine::platform::advanceClock(dt);
+        }
         hostTime_ += dt;
-        engine::platform::advanceClock(dt);
 
         renderer_->clearDrewFrame();
         director->mainLoop(static_cast<float>(dt));
+        if (scripted_) engine::platform::advanceClock(dt);
         if (director->isEnded()) break;
 
         if (options_.benchFrames > 0 && hostTime_ >= benchAt) {
@@ -199,6 +237,12 @@ int WindowHost::run() {
         if (renderer_->drewFrame()) SDL_RenderPresent(sdlRenderer_);
         redraw_ = false;
 
+        if (unpaced) continue;
+        if (options_.fast && scripted_) {
+            // The script is over: the rest is played at the normal pace.
+            SDL_RenderSetVSync(sdlRenderer_, 1);
+            options_.fast = false;
+        }
         if (!director->isAnimating()) {
             // Nothing moves while the loop is stopped: wait for input instead of spinning.
             SDL_WaitEventTimeout(nullptr, minimized_ ? 100 : 16);
@@ -215,7 +259,47 @@ int WindowHost::run() {
         else if (t - nextFrame > interval)
             nextFrame = t;
     }
-    return 0;
+    return exitCode_;
+}
+
+void WindowHost::printScenes() {
+    // What a test reads to know where the script has got to.
+    sceneObserver_ = engine::Director::getInstance()->addSceneObserver(
+        [](engine::SceneEvent e, engine::Scene* scene) {
+            std::printf("scene %s %s\n", e == engine::SceneEvent::Enter ? "enter" : "exit",
+                        sceneName(scene).c_str());
+            std::fflush(stdout);
+        });
+}
+
+bool WindowHost::perform(const hosts::HostEvent& e) {
+    switch (e.kind) {
+        case hosts::HostEvent::Kind::Touch:
+            touches(e.phase, e.points);
+            break;
+        case hosts::HostEvent::Kind::Key:
+            engine::Director::getInstance()->getEventDispatcher()->dispatchKey(e.key, true);
+            break;
+        case hosts::HostEvent::Kind::Background:
+            toBackground();
+            break;
+        case hosts::HostEvent::Kind::Foreground:
+            toForeground();
+            break;
+        case hosts::HostEvent::Kind::Screenshot:
+            // The window as it stands now: everything up to the last frame and this frame's
+            // events before it.
+            renderer_->render();
+            if (!saveScreenshot(e.file)) {
+                exitCode_ = 1;
+                return false;
+            }
+            break;
+        case hosts::HostEvent::Kind::Dump:  // refused when the script is read
+        case hosts::HostEvent::Kind::Quit:
+            return false;
+    }
+    return !engine::Director::getInstance()->isEnded();
 }
 
 void WindowHost::handle(const SDL_Event& e) {
@@ -236,20 +320,22 @@ void WindowHost::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_EXPOSED:
                     redraw_ = true;
                     break;
+                // A script says itself when the game goes to the background, so its frames stay
+                // the same whatever the window manager does.
                 case SDL_WINDOWEVENT_MINIMIZED:
                     minimized_ = true;
-                    toBackground();
+                    if (!scripted_) toBackground();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    toBackground();
+                    if (!scripted_) toBackground();
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     minimized_ = false;
-                    toForeground();
+                    if (!scripted_) toForeground();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    if (!minimized_) toForeground();
+                    if (!minimized_ && !scripted_) toForeground();
                     break;
                 default:
                     break;
@@ -320,11 +406,23 @@ int WindowHost::freeTouchId() const {
 }
 
 void WindowHost::touch(engine::TouchPhase phase, int id, engine::Vec2 at) {
-    if (phase == engine::TouchPhase::Ended || phase == engine::TouchPhase::Cancelled)
-        active_.erase(id);
-    else
-        active_[id] = at;
-    engine::Director::getInstance()->getEventDispatcher()->dispatchTouches(phase, {{id, at}});
+    touches(phase, {{id, at}});
+}
+
+void WindowHost::touches(engine::TouchPhase phase, std::vector<engine::TouchPoint> points) {
+    for (engine::TouchPoint& pt : points) {
+        auto held = active_.find(pt.id);
+        if (phase == engine::TouchPhase::Cancelled) {
+            // A cancel names no place: the touch ends where it was.
+            if (held != active_.end()) pt.location = held->second;
+            active_.erase(pt.id);
+        } else if (phase == engine::TouchPhase::Ended) {
+            active_.erase(pt.id);
+        } else {
+            active_[pt.id] = pt.location;
+        }
+    }
+    engine::Director::getInstance()->getEventDispatcher()->dispatchTouches(phase, points);
 }
 
 void WindowHost::cancelTouches() {

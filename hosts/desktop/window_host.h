@@ -11,6 +11,7 @@
 
 #include "engine/event.h"
 #include "engine/geometry.h"
+#include "hosts/common/script.h"
 #include "options.h"
 
 namespace engine {
@@ -29,7 +30,9 @@ constexpr int kExitNoDisplay = 3;
 
 class WindowHost {
 public:
-    explicit WindowHost(Options options);
+    // With a script, the game runs frames of exactly 1/60 s and the script's events reach it
+    // through the same calls as the window's mouse and fingers.
+    explicit WindowHost(Options options, std::vector<hosts::HostEvent> script = {});
     ~WindowHost();
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
@@ -50,6 +53,11 @@ private:
     float designY(float windowY) const;
     int freeTouchId() const;
     void touch(engine::TouchPhase phase, int id, engine::Vec2 at);
+    // One touch event of the game, carrying one or several touches.
+    void touches(engine::TouchPhase phase, std::vector<engine::TouchPoint> points);
+    // Carries out one script event; false when the run is over.
+    bool perform(const hosts::HostEvent& e);
+    void printScenes();
     bool saveScreenshot(const std::string& file);
     void runBenchmark();
 
@@ -71,6 +79,13 @@ private:
     // Every touch now down, by id, at its last place (design points).
     std::map<int, engine::Vec2> active_;
     double hostTime_ = 0;
+
+    bool scripted_ = false;
+    std::vector<hosts::HostEvent> script_;
+    std::size_t nextEvent_ = 0;
+    long frame_ = 0;  // host frames run in script mode
+    int exitCode_ = 0;
+    int sceneObserver_ = 0;
 };
 
 }  // namespace desktop

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "hosts/common/cli.h"
+#include "hosts/common/script.h"
 #include "options.h"
-#include "script.h"
 #include "session.h"
 #include "trace_writer.h"
 
@@ -28,17 +28,37 @@ int usageError(const std::string& message) {
     return kUsageError;
 }
 
-bool readAll(std::istream& in, std::string& out) {
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return !in.bad();
-}
-
 bool isFolder(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+// The data folder of a run without --data: made in the temporary directory and removed on every
+// way out of main.
+class TemporaryFolder {
+public:
+    TemporaryFolder() = default;
+    ~TemporaryFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    bool make() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tuppel-headless-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (!::mkdtemp(buffer.data())) return false;
+        path_ = buffer.data();
+        return true;
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 }  // namespace
 
@@ -50,39 +70,22 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // The whole script is checked before anything runs.
-    std::vector<headless::HostEvent> events;
-    if (options.script) {
-        std::string text;
-        const std::string& source = *options.script;
-        if (source == "-") {
-            if (!readAll(std::cin, text))
-                return usageError("cannot read the script from standard input");
-        } else {
-            // A folder opens like a file and reads as nothing: it would run as an empty script.
-            if (isFolder(source)) return usageError("the script " + source + " is a folder");
-            std::ifstream in(source, std::ios::binary);
-            if (!in || !readAll(in, text))
-                return usageError("cannot read the script " + source + ": " + std::strerror(errno));
-        }
-        std::string error;
-        if (!headless::parseScript(text, events, error))
-            return usageError("script " +
-                              (source == "-" ? std::string("(standard input)") : source) + ": " +
-                              error);
-    }
+    // The whole script is checked before anything runs. There is no window to take a picture of.
+    std::vector<hosts::HostEvent> events;
+    std::string error;
+    if (options.script && !hosts::loadScript(*options.script, events, error, {"screenshot"}))
+        return usageError(error);
 
-    if (!options.assets.empty() && !isFolder(options.assets))
-        return usageError("--assets " + options.assets + " is not a folder");
+    std::string problem = hosts::folderProblem(options.assets, options.data);
+    if (!problem.empty()) return usageError(problem);
 
+    TemporaryFolder temporary;
     std::string dataDir = options.data;
-    bool temporary = dataDir.empty();
-    if (temporary) {
-        char pattern[] = "/tmp/tuppel-headless-XXXXXX";
-        if (!::mkdtemp(pattern))
+    if (dataDir.empty()) {
+        if (!temporary.make())
             return usageError(std::string("cannot make a temporary folder: ") +
                               std::strerror(errno));
-        dataDir = pattern;
+        dataDir = temporary.path();
     } else {
         std::error_code ec;
         std::filesystem::create_directories(dataDir, ec);
@@ -101,10 +104,6 @@ int main(int argc, char** argv) {
     headless::TraceWriter trace(out, options.pretty);
 
     int code = headless::runSession(options, dataDir, events, trace);
-    if (temporary) {
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
     if (trace.failed()) {
         std::fprintf(stderr, "tuppel-headless: writing the trace failed\n");
         return 1;

@@ -8,56 +8,15 @@
 #include <cstdlib>
 
 #include "engine/platform.h"
+#include "hosts/common/cli.h"
 
 namespace headless {
 
 namespace {
 
-bool isDigit(char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-
-// [+-]digits
-bool isInteger(const std::string& s) {
-    std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
-    if (i >= s.size()) return false;
-    for (; i < s.size(); ++i)
-        if (!isDigit(s[i])) return false;
-    return true;
-}
-
-// [+-]digits[.digits][(e|E)[+-]digits] with a digit before or after the point. Plain decimal
-// notation only: strtod alone would also take "inf", "nan" and hexadecimal.
-bool isDecimal(const std::string& s) {
-    std::size_t i = 0, n = s.size();
-    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < n && isDigit(s[i])) ++i, ++digits;
-    if (i < n && s[i] == '.') {
-        ++i;
-        while (i < n && isDigit(s[i])) ++i, ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-        std::size_t expDigits = 0;
-        while (i < n && isDigit(s[i])) ++i, ++expDigits;
-        if (expDigits == 0) return false;
-    }
-    return i == n;
-}
-
-bool parseUnsigned(const std::string& s, unsigned& out) {
-    if (s.empty() || !isDigit(s[0])) return false;
-    for (char c : s)
-        if (!isDigit(c)) return false;
-    errno = 0;
-    unsigned long long v = std::strtoull(s.c_str(), nullptr, 10);
-    if (errno == ERANGE || v > UINT_MAX) return false;
-    out = static_cast<unsigned>(v);
-    return true;
-}
+using hosts::isDecimal;
+using hosts::isInteger;
+using hosts::parseUnsigned;
 
 bool parseFrame(const std::string& s, int& w, int& h) {
     std::size_t x = s.find('x');
@@ -91,7 +50,8 @@ Json::Value parseStoreValue(const std::string& text) {
 
 const char* usageText() {
     return "usage: tuppel-headless [options]\n"
-           "  --data DIR                 writable folder, kept (default: a fresh temporary one)\n"
+           "  --data DIR                 writable folder, kept (default: a fresh temporary one in\n"
+           "                             $TMPDIR, else /tmp, removed at the end)\n"
            "  --now YYYY-MM-DDTHH:MM:SS  local date and time at launch (default: now)\n"
            "  --lang en|ko|zh-TW|zh-CN|fr|none  device language (default en; none: no language\n"
            "                             reported, code -1)\n"
@@ -175,7 +135,7 @@ Options parseOptions(int argc, const char* const* argv) {
             std::string v = value();
             double s = 0;
             if (!missing) {
-                if (!isDecimal(v) || !((s = std::strtod(v.c_str(), nullptr)) >= 0) || s > 1e6)
+                if (!hosts::parseDecimal(v, 0, 1e6, s))
                     fail("--seconds wants a number of seconds from 0 to 1000000, not '" + v + "'");
                 else
                     o.seconds = s;

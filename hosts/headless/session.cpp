@@ -227,6 +227,7 @@ bool Session::perform(const HostEvent& e) {
             trace_.write(r);
             break;
         }
+        case HostEvent::Kind::Screenshot:  // refused when the script is read: there is no window
         case HostEvent::Kind::Quit:
             return false;
     }
@@ -255,8 +256,9 @@ void Session::tearDown() {
 
 int Session::run(const std::string& dataDir, const std::vector<HostEvent>& events) {
     engine::FileUtils::getInstance()->setWritablePath(dataDir);
-    pinSeams();
+    // Observed first, so what the asset folder's manifest logs reaches the trace.
     observe();
+    pinSeams();
     seedStore();
     launch();
 

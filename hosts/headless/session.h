@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/script.h"
 #include "options.h"
-#include "script.h"
 #include "trace_writer.h"
 
 namespace headless {
+
+using hosts::HostEvent;
+using hosts::kFrameSeconds;
 
 // Runs until the script quits, the game ends its director, or the time limit passes, and returns
 // the process exit code (0). Only the director's end writes an "end" record. `dataDir` must exist.

@@ -2,6 +2,7 @@
 // virtual X server here), or says plainly that it cannot.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <json/json.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,8 @@
 namespace {
 
 const std::string kDesktop = TUPPEL_DESKTOP_BIN;
+const std::string kHeadless = TUPPEL_HEADLESS_BIN;
+const std::vector<std::string> kNoDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
 
 struct HostRun {
     int code = -1;
@@ -103,8 +106,158 @@ protected:
         return r;
     }
 
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(path(name), std::ios::binary) << text;
+    }
+
     std::string dir_;
 };
+
+struct Point {
+    double x = 0, y = 0;
+};
+
+std::ostream& operator<<(std::ostream& os, const Point& p) {
+    return os << p.x << " " << p.y;
+}
+
+// The first node, in drawing order, of this class (any when empty) and picture (any when empty),
+// after skipping `skip` such nodes.
+const Json::Value* findNode(const Json::Value& node, const std::string& cls,
+                            const std::string& picture, int& skip) {
+    if ((cls.empty() || node["class"] == cls) && (picture.empty() || node["picture"] == picture) &&
+        skip-- == 0)
+        return &node;
+    for (const Json::Value& child : node["children"])
+        if (const Json::Value* found = findNode(child, cls, picture, skip)) return found;
+    return nullptr;
+}
+
+// Walks the game in the window. The places to tap come from the headless host's dumps (the
+// centre of a node's box), made on the way with the script so far, so the walk follows the layout
+// wherever it moves. Every run, headless or in the window, starts from a copy of the same data
+// folder.
+class DesktopWalk : public DesktopHost {
+protected:
+    void SetUp() override {
+        DesktopHost::SetUp();
+        if (IsSkipped()) return;
+        if (kHeadless.empty()) GTEST_SKIP() << "tuppel-headless is not built";
+        if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+    }
+
+    // The game's first launch in the seed folder, with these keys stored.
+    void seed(const std::string& now, const std::vector<std::string>& store = {}) {
+        now_ = now;
+        std::vector<std::string> argv = {kHeadless, "--data",    path("seed"), "--now",
+                                         now,       "--seconds", "0"};
+        for (const std::string& kv : store) argv.insert(argv.end(), {"--store", kv});
+        HostRun r = run(argv);
+        ASSERT_EQ(r.code, 0) << r.err;
+    }
+
+    std::string freshData() {
+        std::string data = path("data" + std::to_string(++runs_));
+        std::filesystem::copy(path("seed"), data, std::filesystem::copy_options::recursive);
+        return data;
+    }
+
+    void line(const std::string& text) { script_ += text + "\n"; }
+
+    // The centre of a node in the tree the headless host dumps `at` seconds into the script so far.
+    Point centre(double at, const std::string& cls, const std::string& picture, int skip = 0) {
+        write("lookup.txt", script_ + "at " + std::to_string(at) + " dump\n+0 quit\n");
+        HostRun r =
+            run({kHeadless, "--data", freshData(), "--now", now_, "--script", path("lookup.txt")});
+        EXPECT_EQ(r.code, 0) << r.err;
+        Json::Value tree;
+        std::istringstream lines(r.out);
+        for (std::string text; std::getline(lines, text);) {
+            Json::Value record;
+            if (std::istringstream(text) >> record && record["type"] == "dump")
+                tree = record["tree"];
+        }
+        const Json::Value* node = findNode(tree, cls, picture, skip);
+        if (!node) {
+            ADD_FAILURE() << "no " << cls << " " << picture << " at " << at << " s";
+            return {};
+        }
+        const Json::Value& box = (*node)["box"];
+        return {box[0].asDouble() + box[2].asDouble() / 2,
+                box[1].asDouble() + box[3].asDouble() / 2};
+    }
+
+    // From the launch to the title page's start button (its picture changes with the season),
+    // tapped once the title has faded in.
+    void startFromTheTitle(const std::string& button = "img/index_page/barn_index_button_mac.png") {
+        line("at 8.1 tap " + text(centre(8.1, "MenuItemImage", button)));
+    }
+
+    static std::string text(const Point& p) {
+        std::ostringstream out;
+        out << p;
+        return out.str();
+    }
+
+    // Runs the script so far in the window, ending with a screenshot at `at` seconds, and checks
+    // the picture: the window's size, more than one colour, and the scene it shows.
+    void expectScreenshot(double at, const std::string& scene) {
+        const std::string shot = path("shot.png");
+        write("walk.txt",
+              script_ + "at " + std::to_string(at) + " screenshot " + shot + "\n+0 quit\n");
+        HostRun r = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", kDesktop, "--data",
+                         freshData(), "--now", now_, "--script", path("walk.txt"), "--fast"});
+        ASSERT_EQ(r.code, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("scene enter " + scene + "\n"), std::string::npos) << r.out;
+        ASSERT_TRUE(std::filesystem::exists(shot)) << r.out << r.err;
+        EXPECT_EQ(pngSize(shot), std::make_pair(1024u, 768u));
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(
+            r.out, m, std::regex(R"(screenshot \S+ 1024x768 colours (\d+) scene (\S+))")))
+            << r.out;
+        EXPECT_GT(std::stoul(m[1]), 1u) << "the window shows a single colour";
+        EXPECT_EQ(m[2], scene);
+    }
+
+    std::string now_, script_;
+    int runs_ = 0;
+};
+
+TEST_F(DesktopWalk, IntoTheBarn) {
+    seed("2026-06-01T10:00:00");
+    startFromTheTitle();
+    // The map's first game button is the barn's.
+    line("at 9.5 tap " + text(centre(9.5, "MenuItemImage", "img/btn/touch.png")));
+    expectScreenshot(11.5, "barn_main");
+}
+
+TEST_F(DesktopWalk, WashingASheepWithAFingerMovingOverIt) {
+    seed("2026-06-01T10:00:00", {"sheep_1_status=4"});  // a dirty sheep
+    startFromTheTitle();
+    // The third game button is the sheep yard's.
+    line("at 9.5 tap " + text(centre(9.5, "MenuItemImage", "img/btn/touch.png", 2)));
+    line("at 11.5 tap " + text(centre(11.5, "sheeps", "")));
+    line("at 12 tap " + text(centre(12, "MenuItemImage", "img/sheep_new/barn_sheep_bt_04.png")));
+    // The sponge follows a finger that stays on it: small steps, one a frame, onto the sheep.
+    Point from = centre(13.5, "sponge", ""), to = centre(13.5, "sheep_normal", "");
+    line("at 13.5 down 0 " + text(from));
+    const int steps = 40;
+    for (int i = 1; i <= steps; ++i) {
+        double f = static_cast<double>(i) / steps;
+        line("+0.0167 move 0 " +
+             text({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f}));
+    }
+    // Still held, still moving over the sheep.
+    line("+0.0167 move 0 " + text({to.x + 20, to.y}));
+    line("+0.0167 move 0 " + text(to));
+    expectScreenshot(14.5, "sheep_new_main");
+}
+
+TEST_F(DesktopWalk, ToTheChristmasMapInDecember) {
+    seed("2026-12-01T10:00:00");
+    startFromTheTitle("img/xmas/barn_index_bt_start.png");
+    expectScreenshot(10.5, "map_xmas");
+}
 
 TEST_F(DesktopHost, ScreenshotPastTheLogoHasTheWindowSizeAndIsNotBlank) {
     if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
@@ -126,8 +279,7 @@ TEST_F(DesktopHost, ScreenshotPastTheLogoHasTheWindowSizeAndIsNotBlank) {
 }
 
 TEST_F(DesktopHost, WithoutADisplaySaysSoAndExitsWith3) {
-    HostRun r =
-        run({kDesktop, "--data", path("data")}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    HostRun r = run({kDesktop, "--data", path("data")}, kNoDisplay);
     EXPECT_EQ(r.code, 3) << r.out << r.err;
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
 }
@@ -142,14 +294,82 @@ TEST_F(DesktopHost, RejectsMalformedOptionsBeforeOpeningAWindow) {
         {"--screenshot-after", "3"},
         {"--bench-frames", "0"},
         {"--fullscreen"},
+        // Finite plain decimals only, as the headless host takes them.
+        {"--screenshot-after", "nan", "shot.png"},
+        {"--screenshot-after", "inf", "shot.png"},
+        {"--screenshot-after", "0x10", "shot.png"},
+        {"--screenshot-after", " 1", "shot.png"},
+        {"--bench-frames", "0x10"},
+        {"--bench-frames", " 5"},
+        {"--frame", "1024x 768"},
+        {"--frame", "+1024x768"},
+        {"--assets", ""},
+        {"--fast"},
+        {"--script"},
     };
     for (const auto& args : cases) {
         std::vector<std::string> argv = {kDesktop};
         argv.insert(argv.end(), args.begin(), args.end());
-        HostRun r = run(argv, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+        HostRun r = run(argv, kNoDisplay);
         EXPECT_EQ(r.code, 2) << args[0] << ": " << r.err;
+        // The message names the option.
+        EXPECT_NE(r.err.find(args[0]), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("usage:"), std::string::npos) << args[0];
     }
+}
+
+// Folders and scripts are checked before a window opens, in the headless host's words.
+TEST_F(DesktopHost, BadFoldersAndScriptsStopBeforeAWindowOpens) {
+    if (kHeadless.empty()) GTEST_SKIP() << "tuppel-headless is not built";
+    write("file", "not a folder");
+    write("not-down.txt", "at 0.5 tap 1 1\nat 1 move 0 5 5\n");
+    write("dump.txt", "at 1 dump\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--assets", path("none")},
+        {"--data", path("file")},
+        {"--script", path("not-down.txt")},
+        {"--script", path("dump.txt")},
+    };
+    for (const auto& args : cases) {
+        std::vector<std::string> argv = {kDesktop};
+        argv.insert(argv.end(), args.begin(), args.end());
+        HostRun r = run(argv, kNoDisplay);
+        EXPECT_EQ(r.code, 2) << args[1] << ": " << r.err;
+        std::string message = r.err.substr(0, r.err.find('\n'));
+        EXPECT_EQ(message.rfind("tuppel-desktop: ", 0), 0u) << r.err;
+        if (args[1] != path("dump.txt")) {
+            // The same words as the headless host's.
+            argv[0] = kHeadless;
+            HostRun h = run(argv);
+            EXPECT_EQ(h.code, 2) << args[1];
+            EXPECT_EQ(h.err.substr(0, h.err.find('\n')),
+                      "tuppel-headless: " + message.substr(std::string("tuppel-desktop: ").size()));
+        }
+    }
+}
+
+// A picture larger than the renderer's largest texture is refused from its header, before it is
+// decoded, and drawn as a placeholder.
+TEST_F(DesktopHost, APictureTooLargeForTheRendererIsRefusedWithALogLine) {
+    if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+    std::filesystem::create_directories(path("assets/img/index_page"));
+    auto be32 = [](unsigned v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    // Only the signature and the header chunk: the size is all the check reads.
+    write("assets/img/index_page/barn_front_bg.png",
+          std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(60000) + be32(60000) +
+              std::string("\x08\x06\x00\x00\x00", 5) + be32(0));
+    write("title.txt", "at 8.1 screenshot " + path("shot.png") + "\n+0 quit\n");
+    HostRun r = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", kDesktop, "--data",
+                     path("data"), "--assets", path("assets"), "--now", "2026-06-01T10:00:00",
+                     "--script", path("title.txt"), "--fast"});
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.err.find("picture too large: img/index_page/barn_front_bg.png (60000x60000"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find("scene index_page"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ protected:
 
     // Runs the host with `args` (and `input` on its standard input); the trace is read from
     // "trace.jsonl" when the arguments name it, else from standard output.
-    HostRun run(const std::vector<std::string>& args, const std::string& input = "") const {
+    HostRun run(const std::vector<std::string>& args, const std::string& input = "",
+                const std::vector<std::pair<std::string, std::string>>& env = {}) const {
         writeScript("stdin.txt", input);
         const std::string out = path("stdout.txt"), err = path("stderr.txt"),
                           in = path("stdin.txt");
@@ -81,6 +82,7 @@ protected:
             ::dup2(fdIn, 0);
             ::dup2(fdOut, 1);
             ::dup2(fdErr, 2);
+            for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
             std::vector<char*> argv;
             argv.push_back(const_cast<char*>(kHost.c_str()));
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -288,9 +290,22 @@ TEST_F(HeadlessHost, TheGamesOwnEndIsTheLastRecord) {
 
 TEST_F(HeadlessHost, MalformedScriptLineStopsTheRunBeforeAnythingRuns) {
     const char* kBad[] = {
-        "at 1 jump",          "tap 1 2",         "at x tap 1 2",      "at 1 tap 1",
-        "at 1 tap 1 2 3",     "+-1 dump",        "at 1 drag 0 0 9 9", "at 1 key up",
-        "at 1 multi 1 2 3 4", "at 1 down a 1 2", "at 1 quit now",     "at -1 dump",
+        "at 1 jump",
+        "tap 1 2",
+        "at x tap 1 2",
+        "at 1 tap 1",
+        "at 1 tap 1 2 3",
+        "+-1 dump",
+        "at 1 drag 0 0 9 9",
+        "at 1 key up",
+        "at 1 multi 1 2 3 4",
+        "at 1 down a 1 2",
+        "at 1 quit now",
+        "at -1 dump",
+        // No finger is down to move or lift; no window to take a picture of.
+        "at 1 move 0 1 2",
+        "at 1 multi-up 0 1 2",
+        "at 1 screenshot shot.png",
     };
     for (const char* bad : kBad) {
         writeScript("bad.txt", std::string("# two good lines first\nat 0 dump\n") + bad + "\n");
@@ -302,12 +317,70 @@ TEST_F(HeadlessHost, MalformedScriptLineStopsTheRunBeforeAnythingRuns) {
         EXPECT_FALSE(std::filesystem::exists(path("data/settings.json"))) << bad;
     }
 
+    // A long line with terminal control bytes is echoed once, cut short and escaped.
+    writeScript("long.txt", "at 1 tap 1 \x1b]0;title\a" + std::string(1 << 20, 'x') + "\n");
+    HostRun longLine = run({"--script", path("long.txt")});
+    EXPECT_EQ(longLine.code, 2);
+    EXPECT_LT(longLine.err.size(), 600u);
+    EXPECT_EQ(longLine.err.find_first_of("\x1b\a"), std::string::npos);
+    EXPECT_NE(longLine.err.find("line 1: Y is not a number: '\\x1B]0;title\\x07xxx"),
+              std::string::npos)
+        << longLine.err.substr(0, 600);
+
     // A folder given as the script is no empty script.
     std::filesystem::create_directory(path("folder"));
     HostRun r = run({"--data", path("data"), "--script", path("folder")});
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(r.trace.empty());
     EXPECT_FALSE(std::filesystem::exists(path("data/settings.json")));
+}
+
+// Asset files the game cannot use are logged into the trace and skipped; the game plays on.
+TEST_F(HeadlessHost, UnusableAssetFilesAreLoggedToTheTraceAndTheGameStarts) {
+    const std::string assets = path("assets");
+    std::filesystem::create_directories(assets + "/manifest");
+    std::filesystem::create_directories(assets + "/img/index_page");
+    std::ofstream(assets + "/manifest/deep.json")
+        << "{\"clips\":" << std::string(1001, '[') << std::string(1001, ']') << "}";
+    std::ofstream(assets + "/img/index_page/barn_front_bg.png") << "not a picture";
+    HostRun r = run({"--assets", assets, "--now", "2026-06-01T10:00:00", "--seconds", "8"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(
+        records(r, "log", "text", "asset manifest unreadable: " + assets + "/manifest/deep.json")
+            .size(),
+        1u);
+    EXPECT_EQ(
+        records(r, "log", "text", "picture unreadable: img/index_page/barn_front_bg.png").size(),
+        1u);
+    EXPECT_EQ(records(r, "scene", "name", "index_page").size(), 1u);
+}
+
+TEST_F(HeadlessHost, BadFoldersAndAnUnwritableTraceLeaveNothingBehind) {
+    std::ofstream(path("file")) << "not a folder";
+    const std::string tmp = path("tmp");
+    std::filesystem::create_directory(tmp);
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        std::string message;
+    } kCases[] = {
+        {{"--data", path("file")}, 2, "--data " + path("file") + " is not a folder"},
+        {{"--assets", path("none")}, 2, "--assets " + path("none") + " is not a folder"},
+        {{"--trace", path("no/such/folder/trace.jsonl")}, 2, "cannot write the trace"},
+    };
+    for (const auto& c : kCases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--seconds", "0.1"});
+        HostRun r = run(args, "", {{"TMPDIR", tmp}});
+        EXPECT_EQ(r.code, c.code) << c.message;
+        EXPECT_NE(r.err.find("tuppel-headless: " + c.message), std::string::npos) << r.err;
+        // The temporary data folder of a run without --data is gone on every way out.
+        EXPECT_TRUE(std::filesystem::is_empty(tmp)) << c.message;
+    }
+    HostRun fine = run({"--seconds", "0.1"}, "", {{"TMPDIR", tmp}});
+    EXPECT_EQ(fine.code, 0) << fine.err;
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
 }
 
 }  // namespace

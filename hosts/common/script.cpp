@@ -1,16 +1,32 @@
 #include "script.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
 #include <sstream>
 
-namespace headless {
+#include "cli.h"
+
+namespace hosts {
 
 namespace {
+
+// How much of a word a message quotes, and of a line it echoes.
+constexpr std::size_t kQuotedWord = 40;
+constexpr std::size_t kEchoedLine = 200;
+
+std::string quoted(const std::string& word) {
+    return "'" + printable(word, kQuotedWord) + "'";
+}
 
 // A script may run for at most this long (about eleven days of frames), so frame counts stay
 // far from overflowing.
@@ -68,7 +84,7 @@ public:
     double number(const char* what) {
         std::string w = word(what);
         double v = 0;
-        if (ok() && !parseNumber(w, v)) fail(std::string(what) + " is not a number: '" + w + "'");
+        if (ok() && !parseNumber(w, v)) fail(std::string(what) + " is not a number: " + quoted(w));
         return ok() ? v : 0;
     }
     float coordinate(const char* what) {
@@ -79,12 +95,12 @@ public:
     int integer(const char* what) {
         std::string w = word(what);
         int v = 0;
-        if (ok() && !parseInt(w, v)) fail(std::string(what) + " is not an integer: '" + w + "'");
+        if (ok() && !parseInt(w, v)) fail(std::string(what) + " is not an integer: " + quoted(w));
         return ok() ? v : 0;
     }
     // No words may follow a complete command.
     void end(const std::string& command) {
-        if (ok() && !done()) fail("unexpected '" + words_[next_] + "' after " + command);
+        if (ok() && !done()) fail("unexpected " + quoted(words_[next_]) + " after " + command);
     }
 
 private:
@@ -99,8 +115,10 @@ long framesOf(double seconds) {
 
 // One script line, after its time, as the events it stands for starting at `frame`. Nothing is
 // added when the line is malformed (the parser then holds the error).
-void parseCommand(LineParser& p, long frame, int line, std::vector<HostEvent>& out) {
+void parseCommand(LineParser& p, long frame, int line, const std::set<std::string>& unsupported,
+                  std::vector<HostEvent>& out) {
     const std::string command = p.word("command");
+    if (p.ok() && unsupported.count(command)) p.fail(quoted(command) + " is not available here");
     std::vector<HostEvent> events;
     auto touch = [&](long f, engine::TouchPhase phase, std::vector<engine::TouchPoint> points) {
         HostEvent e;
@@ -137,7 +155,8 @@ void parseCommand(LineParser& p, long frame, int line, std::vector<HostEvent>& o
         int id = p.integer("ID");
         p.end(command);
         touch(frame, engine::TouchPhase::Cancelled, {{id, {}}});
-    } else if (command == "multi") {
+    } else if (command == "multi" || command == "multi-move" || command == "multi-up") {
+        // Several touches in one event: fingers put down, moved or lifted together.
         std::vector<engine::TouchPoint> points;
         do {
             int id = p.integer("ID");
@@ -146,7 +165,10 @@ void parseCommand(LineParser& p, long frame, int line, std::vector<HostEvent>& o
                 if (pt.id == id) p.fail("touch " + std::to_string(id) + " is given twice");
             points.push_back({id, {x, y}});
         } while (p.ok() && !p.done());
-        touch(frame, engine::TouchPhase::Began, std::move(points));
+        engine::TouchPhase phase = command == "multi"        ? engine::TouchPhase::Began
+                                   : command == "multi-move" ? engine::TouchPhase::Moved
+                                                             : engine::TouchPhase::Ended;
+        touch(frame, phase, std::move(points));
     } else if (command == "drag") {
         int id = p.integer("ID");
         float x1 = p.coordinate("X1"), y1 = p.coordinate("Y1");
@@ -167,9 +189,14 @@ void parseCommand(LineParser& p, long frame, int line, std::vector<HostEvent>& o
         std::string which = p.word("key");
         int code = engine::KEY_BACK;
         if (p.ok() && which != "back" && !parseInt(which, code))
-            p.fail("key wants back or a key code, not '" + which + "'");
+            p.fail("key wants back or a key code, not " + quoted(which));
         p.end(command);
         simple(HostEvent::Kind::Key, code);
+    } else if (command == "screenshot") {
+        std::string file = p.word("FILE");
+        p.end(command);
+        simple(HostEvent::Kind::Screenshot);
+        events.back().file = file;
     } else if (command == "background" || command == "foreground" || command == "dump" ||
                command == "quit") {
         p.end(command);
@@ -177,8 +204,8 @@ void parseCommand(LineParser& p, long frame, int line, std::vector<HostEvent>& o
                : command == "foreground" ? HostEvent::Kind::Foreground
                : command == "dump"       ? HostEvent::Kind::Dump
                                          : HostEvent::Kind::Quit);
-    } else if (p.ok()) {
-        p.fail("unknown command '" + command + "'");
+    } else {
+        p.fail("unknown command " + quoted(command));
     }
     if (p.ok()) out.insert(out.end(), events.begin(), events.end());
 }
@@ -192,10 +219,11 @@ long parseTime(LineParser& p, long previous) {
         seconds = p.number("time");
         if (p.ok() && seconds < 0) p.fail("time must not be negative");
     } else if (first.size() > 1 && first[0] == '+' && first[1] != '+' && first[1] != '-') {
-        if (!parseNumber(first.substr(1), seconds)) p.fail("time is not a number: '" + first + "'");
+        if (!parseNumber(first.substr(1), seconds))
+            p.fail("time is not a number: " + quoted(first));
         frame = previous;
     } else {
-        p.fail("a line starts with 'at T' or '+T', not '" + first + "'");
+        p.fail("a line starts with 'at T' or '+T', not " + quoted(first));
     }
     if (p.ok() && frame * kFrameSeconds + seconds > kMaxSeconds)
         p.fail("time must be at most 1000000 seconds");
@@ -203,15 +231,50 @@ long parseTime(LineParser& p, long previous) {
     return frame + framesOf(seconds);
 }
 
+// Walks the events in the order they run and finds the first move or lift of a finger that is not
+// down; returns its index, or events.size() when every one is.
+std::size_t firstTouchNotDown(const std::vector<HostEvent>& events, int& id) {
+    std::set<int> down;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const HostEvent& e = events[i];
+        if (e.kind != HostEvent::Kind::Touch) continue;
+        for (const engine::TouchPoint& pt : e.points) {
+            switch (e.phase) {
+                case engine::TouchPhase::Began:
+                    down.insert(pt.id);
+                    break;
+                case engine::TouchPhase::Moved:
+                case engine::TouchPhase::Ended:
+                    if (!down.count(pt.id)) {
+                        id = pt.id;
+                        return i;
+                    }
+                    if (e.phase == engine::TouchPhase::Ended) down.erase(pt.id);
+                    break;
+                case engine::TouchPhase::Cancelled:
+                    down.erase(pt.id);
+                    break;
+            }
+        }
+    }
+    return events.size();
+}
+
 }  // namespace
 
-bool parseScript(const std::string& text, std::vector<HostEvent>& events, std::string& error) {
+bool parseScript(const std::string& text, std::vector<HostEvent>& events, std::string& error,
+                 const std::set<std::string>& unsupported) {
     events.clear();
     std::vector<HostEvent> out;
+    // Touch lines as they would be echoed, for the message about a finger that is not down.
+    std::map<int, std::string> touchLines;
     std::istringstream in(text);
     std::string raw;
     int line = 0;
     long previous = 0;
+    auto lineError = [&error](int number, const std::string& problem, const std::string& echo) {
+        error = "line " + std::to_string(number) + ": " + problem + ": " + echo;
+    };
     while (std::getline(in, raw)) {
         ++line;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
@@ -221,17 +284,62 @@ bool parseScript(const std::string& text, std::vector<HostEvent>& events, std::s
         if (list.empty()) continue;
         LineParser p(std::move(list));
         long frame = parseTime(p, previous);
-        if (p.ok()) parseCommand(p, frame, line, out);
+        if (p.ok()) parseCommand(p, frame, line, unsupported, out);
         if (!p.ok()) {
-            error = "line " + std::to_string(line) + ": " + p.error() + ": " + raw;
+            lineError(line, p.error(), printable(raw, kEchoedLine));
             return false;
         }
+        if (!out.empty() && out.back().line == line && out.back().kind == HostEvent::Kind::Touch)
+            touchLines[line] = printable(raw, kEchoedLine);
         previous = frame;
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const HostEvent& a, const HostEvent& b) { return a.frame < b.frame; });
+    int id = 0;
+    std::size_t bad = firstTouchNotDown(out, id);
+    if (bad < out.size()) {
+        lineError(out[bad].line, "touch " + std::to_string(id) + " is not down",
+                  touchLines[out[bad].line]);
+        return false;
+    }
     events = std::move(out);
     return true;
 }
 
-}  // namespace headless
+bool loadScript(const std::string& source, std::vector<HostEvent>& events, std::string& error,
+                const std::set<std::string>& unsupported) {
+    std::string text;
+    if (source == "-") {
+        std::ostringstream all;
+        all << std::cin.rdbuf();
+        if (std::cin.bad()) {
+            error = "cannot read the script from standard input";
+            return false;
+        }
+        text = all.str();
+    } else {
+        // A folder opens like a file and reads as nothing: it would run as an empty script.
+        struct stat st;
+        if (::stat(source.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            error = "the script " + source + " is a folder";
+            return false;
+        }
+        std::ifstream file(source, std::ios::binary);
+        std::ostringstream all;
+        if (file) all << file.rdbuf();
+        if (!file || file.bad()) {
+            error = "cannot read the script " + source + ": " + std::strerror(errno);
+            return false;
+        }
+        text = all.str();
+    }
+    std::string problem;
+    if (!parseScript(text, events, problem, unsupported)) {
+        error =
+            "script " + (source == "-" ? std::string("(standard input)") : source) + ": " + problem;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace hosts

@@ -1,0 +1,42 @@
+// The hosts' script: one timed command a line, turned into the input and host events it stands
+// for, each at the host frame it happens on (a tap is a down and, one frame later, an up). Both
+// hosts read the same language with this one parser; a host refuses the commands it cannot carry
+// out when the script is read, before anything runs.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/event.h"
+
+namespace hosts {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+struct HostEvent {
+    enum class Kind { Touch, Key, Background, Foreground, Dump, Screenshot, Quit };
+    long frame = 0;
+    int line = 0;  // script line it came from
+    Kind kind = Kind::Dump;
+    engine::TouchPhase phase = engine::TouchPhase::Began;
+    std::vector<engine::TouchPoint> points;
+    int key = 0;
+    std::string file;  // where a screenshot goes
+};
+
+// Parses a whole script: "at T" counts from launch, "+T" from the time of the line before (its
+// start, for a tap or drag), both rounded to whole frames. A move or lift of a finger that is not
+// down at that frame is an error, as is a command named in `unsupported`. On the first error
+// returns false with `error` naming the line ("line 3: ...", the line echoed once, escaped and
+// cut short), and `events` is left empty. Events come out ordered by frame; events of the same
+// frame keep their script order.
+bool parseScript(const std::string& text, std::vector<HostEvent>& events, std::string& error,
+                 const std::set<std::string>& unsupported = {});
+
+// Reads the script from a file, or from standard input for "-", and parses it. On failure returns
+// false with the message for the user.
+bool loadScript(const std::string& source, std::vector<HostEvent>& events, std::string& error,
+                const std::set<std::string>& unsupported = {});
+
+}  // namespace hosts

@@ -1,0 +1,160 @@
+// The script language both hosts read: what each command turns into, frame by frame, and which
+// scripts are refused before anything runs.
+#include "hosts/common/script.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::TouchPhase;
+using hosts::HostEvent;
+
+// One event as a short line: "12 down 0@1,2", "13 move 0@1,2 1@3,4", "20 key 6", "30 shot a.png".
+std::string describe(const HostEvent& e) {
+    std::ostringstream out;
+    out << e.frame << " ";
+    switch (e.kind) {
+        case HostEvent::Kind::Touch: {
+            static const char* kPhase[] = {"down", "move", "up", "cancel"};
+            out << kPhase[static_cast<int>(e.phase)];
+            for (const engine::TouchPoint& pt : e.points) {
+                out << " " << pt.id;
+                if (e.phase != TouchPhase::Cancelled)
+                    out << "@" << pt.location.x << "," << pt.location.y;
+            }
+            break;
+        }
+        case HostEvent::Kind::Key:
+            out << "key " << e.key;
+            break;
+        case HostEvent::Kind::Background:
+            out << "background";
+            break;
+        case HostEvent::Kind::Foreground:
+            out << "foreground";
+            break;
+        case HostEvent::Kind::Dump:
+            out << "dump";
+            break;
+        case HostEvent::Kind::Screenshot:
+            out << "shot " << e.file;
+            break;
+        case HostEvent::Kind::Quit:
+            out << "quit";
+            break;
+    }
+    return out.str();
+}
+
+std::vector<std::string> parsed(const std::string& script) {
+    std::vector<HostEvent> events;
+    std::string error;
+    EXPECT_TRUE(hosts::parseScript(script, events, error)) << error;
+    std::vector<std::string> out;
+    for (const HostEvent& e : events) out.push_back(describe(e));
+    return out;
+}
+
+struct ScriptCase {
+    const char* name;
+    const char* script;
+    std::vector<std::string> events;
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ScriptEvents : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(ScriptEvents, TurnIntoTheseEventsAtTheseFrames) {
+    EXPECT_EQ(parsed(GetParam().script), GetParam().events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ScriptEvents,
+    ::testing::Values(
+        ScriptCase{"tap", "at 1 tap 10 20\n", {"60 down 0@10,20", "61 up 0@10,20"}},
+        ScriptCase{"drag",
+                   "at 0.5 drag 2 0 0 30 60 3\n",
+                   {"30 down 2@0,0", "31 move 2@10,20", "32 move 2@20,40", "33 move 2@30,60",
+                    "34 up 2@30,60"}},
+        ScriptCase{"down, move and up",
+                   "at 1 down 0 1 2\n+0.1 move 0 3 4\n+0 up 0 3 4\n",
+                   {"60 down 0@1,2", "66 move 0@3,4", "66 up 0@3,4"}},
+        ScriptCase{"cancel, then the same finger again",
+                   "at 1 down 3 1 2\n+1 cancel 3\n+1 down 3 5 6\n+0 cancel 3\n",
+                   {"60 down 3@1,2", "120 cancel 3", "180 down 3@5,6", "180 cancel 3"}},
+        ScriptCase{"several fingers moved and lifted together",
+                   "at 1 multi 0 1 1 1 2 2\n"
+                   "+0.05 multi-move 1 5 5 0 4 4\n"
+                   "+0.05 multi-up 0 4 4\n"
+                   "+0 multi-up 1 5 5\n",
+                   {"60 down 0@1,1 1@2,2", "63 move 1@5,5 0@4,4", "66 up 0@4,4", "66 up 1@5,5"}},
+        ScriptCase{"a later line that runs earlier",
+                   "at 2 up 0 1 1\nat 1 down 0 1 1\n",
+                   {"60 down 0@1,1", "120 up 0@1,1"}},
+        ScriptCase{"keys, host events and a screenshot",
+                   "at 0 key back\n+0 key 27\n+1 background\n+1 foreground\n+0 dump\n"
+                   "+0 screenshot shots/a.png\n+0 quit\n",
+                   {"0 key 6", "0 key 27", "60 background", "120 foreground", "120 dump",
+                    "120 shot shots/a.png", "120 quit"}}));
+
+TEST(ScriptErrors, AMoveOrLiftOfAFingerNotDownNamesItsLine) {
+    const struct {
+        const char* script;
+        const char* error;
+    } kCases[] = {
+        {"at 1 move 0 1 1\n", "line 1: touch 0 is not down"},
+        {"at 1 up 0 1 1\n", "line 1: touch 0 is not down"},
+        {"at 1 tap 1 1\n# the tap lifted it\nat 2 up 0 1 1\n", "line 3: touch 0 is not down"},
+        {"at 1 down 0 1 1\nat 1.5 cancel 0\nat 2 move 0 1 1\n", "line 3: touch 0 is not down"},
+        {"at 1 multi 0 1 1 1 2 2\n+0.1 multi-move 0 1 1 2 2 2\n", "line 2: touch 2 is not down"},
+        {"at 1 multi 0 1 1\n+0.1 multi-up 0 1 1 1 2 2\n", "line 2: touch 1 is not down"},
+        {"at 1 multi 0 1 1 1 2 2\n+0.1 multi-up 0 1 1\n+0.1 multi-move 0 1 1\n",
+         "line 3: touch 0 is not down"},
+        // Lines run by time: this lift comes before its finger goes down.
+        {"at 2 down 0 1 1\nat 1 up 0 1 1\n", "line 2: touch 0 is not down"},
+        {"at 1 multi 0 1 1\n+0 multi-move 0 1 1 0 2 2\n", "line 2: touch 0 is given twice"},
+        {"at 1 multi-up\n", "line 1: missing ID"},
+    };
+    for (const auto& c : kCases) {
+        std::vector<HostEvent> events;
+        std::string error;
+        EXPECT_FALSE(hosts::parseScript(c.script, events, error)) << c.script;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.script << " -> " << error;
+        EXPECT_TRUE(events.empty());
+    }
+}
+
+TEST(ScriptErrors, AHostRefusesTheCommandsItCannotCarryOut) {
+    std::vector<HostEvent> events;
+    std::string error;
+    EXPECT_FALSE(
+        hosts::parseScript("at 0 dump\nat 1 screenshot a.png\n", events, error, {"screenshot"}));
+    EXPECT_EQ(error, "line 2: 'screenshot' is not available here: at 1 screenshot a.png");
+    EXPECT_TRUE(hosts::parseScript("at 1 screenshot a.png\n", events, error, {"dump"}));
+    EXPECT_FALSE(hosts::parseScript("at 1 screenshot\n", events, error));
+}
+
+// A bad line is echoed once, cut short, with its control bytes escaped.
+TEST(ScriptErrors, ABadLineIsEchoedOnceShortAndEscaped) {
+    const std::string word = "jump\x1b[2J\a" + std::string(100000, 'x');
+    std::vector<HostEvent> events;
+    std::string error;
+    ASSERT_FALSE(hosts::parseScript("at 1 " + word + "\n", events, error));
+    EXPECT_LT(error.size(), 400u) << error.size();
+    EXPECT_EQ(error.find('\x1b'), std::string::npos);
+    EXPECT_EQ(error.find('\a'), std::string::npos);
+    EXPECT_NE(error.find("at 1 jump\\x1B[2J\\x07xxx"), std::string::npos) << error;
+    EXPECT_EQ(error.substr(error.size() - 3), "...");
+    // A short line is echoed whole.
+    ASSERT_FALSE(hosts::parseScript("at 1 tap 1\tz\n", events, error));
+    EXPECT_EQ(error, "line 1: Y is not a number: 'z': at 1 tap 1\\x09z");
+}
+
+}  // namespace
