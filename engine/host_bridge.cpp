@@ -35,7 +35,6 @@ bool HostBridge::callStaticVoidMethod(const std::string& method, const std::stri
     call.signature = signature;
     call.arg = arg;
     call.found = host && host->hasStaticMethod(kHostClass, method, signature);
-    calls_.push_back(call);
     auto snapshot = observers_;
     for (auto& o : snapshot) o.fn(call);
     if (call.found) host->callStaticMethod(kHostClass, method, signature, arg);

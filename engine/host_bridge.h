@@ -41,15 +41,13 @@ public:
     // The host (not owned). With none, every method counts as missing.
     void setHost(Host* host) { host_ = host; }
     Host* getHost() const { return host_; }
-    const std::vector<HostCall>& calls() const { return calls_; }
-    void clearCalls() { calls_.clear(); }
+    // Each call, found or not, goes to the observers as it is made; the bridge keeps no history.
     int addObserver(std::function<void(const HostCall&)> observer);
     void removeObserver(int id);
 
 private:
     HostBridge() = default;
     Host* host_ = nullptr;
-    std::vector<HostCall> calls_;
     struct Obs {
         int id;
         std::function<void(const HostCall&)> fn;
