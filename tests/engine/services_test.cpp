@@ -479,6 +479,35 @@ TEST_F(HostBridgeTest, MissingMethodIsSkippedAndRecorded) {
     EXPECT_EQ(log_, std::vector<std::string>{"host call: trackEvent (I)V 200"});
 }
 
+TEST_F(HostBridgeTest, RecordingHostFindsAMethodOnlyByItsNameAndSignature) {
+    struct Lookup {
+        const char* className;
+        const char* method;
+        const char* signature;
+        bool found;
+    };
+    const Lookup lookups[] = {
+        {engine::HostBridge::kHostClass, "trackEvent", "(I)V", true},
+        {engine::HostBridge::kHostClass, "trackEvent", "()V", false},
+        {engine::HostBridge::kHostClass, "trackView", "()V", true},
+        {engine::HostBridge::kHostClass, "trackView", "(I)V", false},
+        {engine::HostBridge::kHostClass, "crosspromotion", "(II)V", false},
+        {engine::HostBridge::kHostClass, "openURL", "()V", false},
+        {"org/other/Activity", "trackView", "()V", false},
+    };
+    engine::RecordingHost host;
+    for (const Lookup& l : lookups) {
+        SCOPED_TRACE(std::string(l.method) + " " + l.signature);
+        EXPECT_EQ(host.hasStaticMethod(l.className, l.method, l.signature), l.found);
+    }
+    // Through the bridge: a call with the wrong signature is not made.
+    auto* bridge = engine::HostBridge::getInstance();
+    bridge->setHost(&host);
+    EXPECT_FALSE(bridge->callStaticVoidMethod("trackEvent", "()V"));
+    EXPECT_TRUE(bridge->callStaticVoidMethod("trackEvent", "(I)V", 7));
+    EXPECT_EQ(log_, std::vector<std::string>{"host call: trackEvent (I)V 7"});
+}
+
 TEST_F(HostBridgeTest, MethodIsLookedUpOnEveryCall) {
     auto* bridge = engine::HostBridge::getInstance();
     engine::RecordingHost host;
