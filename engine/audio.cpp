@@ -19,7 +19,6 @@ void AudioEngine::destroyInstance() {
 }
 
 void AudioEngine::record(const AudioCall& call) {
-    calls_.push_back(call);
     // A snapshot, so an observer may add or remove observers while being called.
     auto snapshot = observers_;
     for (auto& o : snapshot) o.fn(call);

@@ -71,11 +71,11 @@ public:
 
     // The backend that makes the sound (not owned); none means silence.
     void setBackend(AudioBackend* backend) { backend_ = backend; }
-    // Every call in order, for tests and traces, including those that change nothing.
-    const std::vector<AudioCall>& calls() const { return calls_; }
     // Looping effects started and not stopped since (they sound until stopped).
     const std::vector<unsigned>& loopingEffects() const { return liveEffects_; }
-    void clearCalls() { calls_.clear(); }
+    // Every call in order, including those that change nothing, goes to the observers (the
+    // headless trace, the tests) as it is made; the engine itself keeps no history of them, so a
+    // game left running for hours does not grow.
     int addObserver(std::function<void(const AudioCall&)> observer);
     void removeObserver(int id);
 
@@ -93,7 +93,6 @@ private:
     float musicVolume_ = 1.0f;
     unsigned nextEffectId_ = 1;
     std::vector<unsigned> liveEffects_;
-    std::vector<AudioCall> calls_;
     struct Obs {
         int id;
         std::function<void(const AudioCall&)> fn;

@@ -35,7 +35,6 @@ bool HostBridge::callStaticVoidMethod(const std::string& method, const std::stri
     call.signature = signature;
     call.arg = arg;
     call.found = host && host->hasStaticMethod(kHostClass, method, signature);
-    calls_.push_back(call);
     auto snapshot = observers_;
     for (auto& o : snapshot) o.fn(call);
     if (call.found) host->callStaticMethod(kHostClass, method, signature, arg);
@@ -56,10 +55,35 @@ void HostBridge::removeObserver(int id) {
     }
 }
 
+const std::vector<HostMethod>& RecordingHost::activityMethods() {
+    static const std::vector<HostMethod> methods = {
+        {"trackView", "()V"},
+        {"trackEvent", "(I)V"},
+        {"openfacebook", "()V"},
+        {"openrecompanyapp", "()V"},
+        {"openhome", "()V"},
+        {"openmoreApps", "()V"},
+        {"crosspromotion", "(I)V"},
+        {"openlexiboo", "()V"},
+        {"addPanelToView", "()V"},
+        {"hidePanelToView", "()V"},
+        {"addFlexiPointToView", "()V"},
+        {"openreview", "()V"},
+        {"moreapps", "(I)V"},
+        {"openShop", "(I)V"},
+    };
+    return methods;
+}
+
 bool RecordingHost::hasStaticMethod(const std::string& className, const std::string& method,
-                                    const std::string& /*signature*/) {
+                                    const std::string& signature) {
     ++lookups_;
     if (className != HostBridge::kHostClass) return false;
+    const auto& methods = activityMethods();
+    if (std::none_of(methods.begin(), methods.end(), [&](const HostMethod& m) {
+            return method == m.name && signature == m.signature;
+        }))
+        return false;
     if (onlyMode_) return contains(only_, method);
     return !contains(missing_, method);
 }

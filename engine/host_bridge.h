@@ -41,15 +41,13 @@ public:
     // The host (not owned). With none, every method counts as missing.
     void setHost(Host* host) { host_ = host; }
     Host* getHost() const { return host_; }
-    const std::vector<HostCall>& calls() const { return calls_; }
-    void clearCalls() { calls_.clear(); }
+    // Each call, found or not, goes to the observers as it is made; the bridge keeps no history.
     int addObserver(std::function<void(const HostCall&)> observer);
     void removeObserver(int id);
 
 private:
     HostBridge() = default;
     Host* host_ = nullptr;
-    std::vector<HostCall> calls_;
     struct Obs {
         int id;
         std::function<void(const HostCall&)> fn;
@@ -58,14 +56,25 @@ private:
     int nextObserver_ = 1;
 };
 
-// A host that logs each call and can be told which methods it lacks (desktop, tests, headless).
+// One static method of the host class: its name and its signature.
+struct HostMethod {
+    const char* name;
+    const char* signature;
+};
+
+// A host that offers the host activity's methods, logs each call and can be told which methods
+// it lacks (desktop, tests, headless).
 class RecordingHost : public Host {
 public:
+    // The host activity's methods, each with its one signature.
+    static const std::vector<HostMethod>& activityMethods();
+
+    // Found only by the host class, the name and the signature together, as a real host's lookup.
     bool hasStaticMethod(const std::string& className, const std::string& method,
                          const std::string& signature) override;
     void callStaticMethod(const std::string& className, const std::string& method,
                           const std::string& signature, std::optional<int> arg) override;
-    // Every method exists unless removed; with setOnly, only the listed ones exist.
+    // Every activity method exists unless removed; with setOnly, only the listed ones exist.
     void removeMethod(const std::string& method);
     void setOnly(const std::vector<std::string>& methods);
     void setLogCalls(bool on) { logCalls_ = on; }

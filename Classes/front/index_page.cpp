@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "core/Management.h"
 #include "core/SceneChanges.h"
 #include "engine/action.h"
 #include "engine/audio.h"
@@ -206,6 +207,12 @@ void index_page::onEnter() {
 
 void index_page::onExit() {
     liveInstance = nullptr;
+    // The open state is two flags that change together; a page leaving open takes both with it, or
+    // the maps' game buttons and the next title's apps button would stay silent.
+    if (parentsOpen) {
+        parentsOpen = false;
+        Management::sharedManagement()->isPopupShown = false;
+    }
     unscheduleAllCallbacks();
     removeAllChildren();
     characterNode = nullptr;
@@ -222,7 +229,9 @@ void index_page::callbackStart(engine::Ref*) {
 }
 
 void index_page::callbackParents(engine::Ref*) {
-    if (parentsOpen) return;
+    // Once a scene change is asked for, the page is leaving: a page opened now would leave with it
+    // and keep the popup flag set on every scene after.
+    if (parentsOpen || engine::Director::getInstance()->hasPendingScene()) return;
     parentsOpen = true;
     playPop();
     showParents();

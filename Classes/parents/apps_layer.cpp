@@ -81,8 +81,11 @@ bool apps_layer::init() {
 }
 
 void apps_layer::callBackopen(engine::Ref*) {
-    // Quiet while the parents' page is shown over the title page.
-    if (Management::sharedManagement()->isPopupShown) return;
+    // Quiet while the parents' page is shown over the title page, and once the title page has
+    // asked for a scene change.
+    if (Management::sharedManagement()->isPopupShown ||
+        engine::Director::getInstance()->hasPendingScene())
+        return;
     Management::sharedManagement()->sendAnalysisEvent(204);
     playPop();
     Management::sharedManagement()->openmoreAppsAndroid();

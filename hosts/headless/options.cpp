@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/host_bridge.h"
 #include "engine/platform.h"
 #include "hosts/common/cli.h"
 
@@ -27,6 +28,19 @@ bool parseFrame(const std::string& s, int& w, int& h) {
     w = static_cast<int>(uw);
     h = static_cast<int>(uh);
     return true;
+}
+
+bool isHostMethod(const std::string& name) {
+    for (const engine::HostMethod& m : engine::RecordingHost::activityMethods())
+        if (name == m.name) return true;
+    return false;
+}
+
+std::string hostMethodNames() {
+    std::string names;
+    for (const engine::HostMethod& m : engine::RecordingHost::activityMethods())
+        names += (names.empty() ? "" : ", ") + std::string(m.name);
+    return names;
 }
 
 }  // namespace
@@ -65,6 +79,8 @@ const char* usageText() {
            "  --seconds S                stop after S seconds of host time (default 30)\n"
            "  --trace FILE               where the trace goes (default standard output)\n"
            "  --pretty                   human-readable trace lines instead of JSON\n"
+           "  --no-host-method NAME      the host lacks this method (repeatable)\n"
+           "  --no-host-methods          the host lacks every method\n"
            "Exit codes: 0 the run ended (script, time limit or the game's own end); 1 the trace\n"
            "could not be written; 2 a bad command line or script (nothing was run).\n";
 }
@@ -140,6 +156,15 @@ Options parseOptions(int argc, const char* const* argv) {
                 else
                     o.seconds = s;
             }
+        } else if (arg == "--no-host-methods") {
+            o.noHostMethodsAtAll = true;
+        } else if (arg == "--no-host-method") {
+            std::string v = value();
+            if (!missing && !isHostMethod(v))
+                fail("--no-host-method wants one of the host's methods (" + hostMethodNames() +
+                     "), not '" + v + "'");
+            else if (!missing)
+                o.noHostMethods.push_back(v);
         } else if (arg == "--trace") {
             o.trace = value();
             if (!missing && o.trace.empty()) fail("--trace needs a file");

@@ -25,6 +25,8 @@ struct Options {
     double seconds = 30;
     std::string trace;  // "" = standard output
     bool pretty = false;
+    std::vector<std::string> noHostMethods;  // --no-host-method, in order
+    bool noHostMethodsAtAll = false;         // --no-host-methods
     bool help = false;
     std::string error;  // non-empty when the command line is unusable
 };

@@ -134,8 +134,11 @@ void Session::observe() {
         });
     audioObserver_ = engine::AudioEngine::getInstance()->addObserver(
         [this](const engine::AudioCall& call) { traceAudio(trace_, call); });
-    // Every method exists on this host; the trace already shows each call, so no log line too.
+    // Every method exists on this host unless the command line takes it away; the trace already
+    // shows each call, found or not, so no log line too.
     host_.setLogCalls(false);
+    if (options_.noHostMethodsAtAll) host_.setOnly({});
+    for (const std::string& method : options_.noHostMethods) host_.removeMethod(method);
     engine::HostBridge::getInstance()->setHost(&host_);
     hostObserver_ =
         engine::HostBridge::getInstance()->addObserver([this](const engine::HostCall& c) {

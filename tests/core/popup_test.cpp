@@ -112,8 +112,8 @@ protected:
     int count(const std::string& line) const {
         return static_cast<int>(std::count(h.logLines().begin(), h.logLines().end(), line));
     }
-    static int audioOps(const std::string& op) {
-        const auto& calls = engine::AudioEngine::getInstance()->calls();
+    int audioOps(const std::string& op) const {
+        const auto& calls = h.audio();
         return static_cast<int>(std::count_if(
             calls.begin(), calls.end(), [&](const engine::AudioCall& c) { return c.op == op; }));
     }

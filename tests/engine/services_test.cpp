@@ -1,6 +1,14 @@
 // The engine services the game leans on: the settings store and its file, the atomic file
 // write, the audio state, the host bridge, the language mapping and the clock and random seams.
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <cstddef>
+// The address sanitizer's allocator keeps its own count of the bytes it holds (its runtime
+// defines this).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -303,10 +311,19 @@ public:
 
 using AudioEngineTest = ServicesFixture;
 
+// What an observer of the audio engine saw, in order.
+std::vector<engine::AudioCall>& observeAudio(std::vector<engine::AudioCall>& calls) {
+    engine::AudioEngine::getInstance()->addObserver(
+        [&calls](const engine::AudioCall& call) { calls.push_back(call); });
+    return calls;
+}
+
 TEST_F(AudioEngineTest, MusicStateTable) {
     auto* audio = engine::AudioEngine::getInstance();
     CountingBackend backend;
     audio->setBackend(&backend);
+    std::vector<engine::AudioCall> calls;
+    observeAudio(calls);
     enum Op { Play, Pause, Resume, Stop };
     struct Step {
         Op op;
@@ -348,16 +365,16 @@ TEST_F(AudioEngineTest, MusicStateTable) {
         std::string device = backend.ops.empty() ? "" : backend.ops[0];
         EXPECT_EQ(device, steps[i].device);
     }
-    EXPECT_EQ(audio->calls().size(), std::size(steps));  // no-ops are recorded too
-    EXPECT_EQ(audio->calls()[1].op, "playMusic");
-    EXPECT_EQ(audio->calls()[3].op, "pauseMusic");
-    EXPECT_EQ(audio->calls()[7].op, "stopMusic");
+    ASSERT_EQ(calls.size(), std::size(steps));  // no-ops are reported too
+    EXPECT_EQ(calls[1].op, "playMusic");
+    EXPECT_EQ(calls[3].op, "pauseMusic");
+    EXPECT_EQ(calls[7].op, "stopMusic");
 
     // The volume set before a play applies to that track.
     audio->setBackgroundMusicVolume(0.6f);
     audio->playBackgroundMusic("snd/bgm/bgm_barn.mp3", true);
     EXPECT_EQ(backend.ops.back(), "playMusic snd/bgm/bgm_barn.mp3 0.6");
-    EXPECT_EQ(audio->calls().back().volume, 0.6f);
+    EXPECT_EQ(calls.back().volume, 0.6f);
     EXPECT_EQ(audio->getMusicPath(), "snd/bgm/bgm_barn.mp3");
 }
 
@@ -365,6 +382,8 @@ TEST_F(AudioEngineTest, EffectIdsStartAtOneAndStoppingZeroDoesNothing) {
     auto* audio = engine::AudioEngine::getInstance();
     CountingBackend backend;
     audio->setBackend(&backend);
+    std::vector<engine::AudioCall> calls;
+    observeAudio(calls);
     audio->stopEffect(0);  // a sound id that was never set
     EXPECT_TRUE(backend.ops.empty());
     EXPECT_EQ(audio->playEffect("snd/sfx/pop_small.wav"), 1u);
@@ -382,14 +401,54 @@ TEST_F(AudioEngineTest, EffectIdsStartAtOneAndStoppingZeroDoesNothing) {
               (std::vector<std::string>{"playEffect 1", "playEffect 2", "stopEffect 2",
                                         "playEffect 3", "stopAllEffects", "playEffect 4"}));
     std::vector<std::string> ops;
-    for (auto& c : audio->calls()) ops.push_back(c.op);
+    for (auto& c : calls) ops.push_back(c.op);
     EXPECT_EQ(ops, (std::vector<std::string>{"stopEffect", "playEffect", "playEffect", "stopEffect",
                                              "stopEffect", "stopEffect", "playEffect",
                                              "stopAllEffects", "playEffect"}));
 
+    // A new engine starts its ids afresh, and the old one's observers went with it.
     engine::AudioEngine::destroyInstance();
     EXPECT_EQ(engine::AudioEngine::getInstance()->playEffect("x.wav"), 1u);
-    EXPECT_TRUE(engine::AudioEngine::getInstance()->calls().size() == 1);
+    EXPECT_EQ(calls.size(), ops.size());
+}
+
+// Bytes the process holds on its heap now.
+std::size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+// A game left running for hours makes millions of sound and host calls: they reach the
+// observers, and the engine's memory stays where it was.
+TEST_F(AudioEngineTest, ALongRunOfCallsKeepsTheEnginesMemoryFlat) {
+    constexpr int kCalls = 200000;
+    auto* audio = engine::AudioEngine::getInstance();
+    auto* bridge = engine::HostBridge::getInstance();
+    engine::RecordingHost host;
+    host.setLogCalls(false);
+    bridge->setHost(&host);
+    int sounds = 0;
+    int hostCalls = 0;
+    audio->addObserver([&](const engine::AudioCall&) { ++sounds; });
+    bridge->addObserver([&](const engine::HostCall&) { ++hostCalls; });
+    // Warm up, so that whatever the first calls allocate for good is not counted.
+    audio->playEffect("snd/sfx/pop_small_and_a_long_name.wav");
+    bridge->callStaticVoidMethod("trackEvent", "(I)V", 3);
+
+    const std::size_t before = heapInUse();
+    for (int i = 0; i < kCalls / 2; ++i) {
+        const unsigned id = audio->playEffect("snd/sfx/pop_small_and_a_long_name.wav");
+        audio->stopEffect(id);
+        bridge->callStaticVoidMethod("trackEvent", "(I)V", i);
+    }
+    const std::size_t after = heapInUse();
+    EXPECT_EQ(sounds, kCalls + 1);
+    EXPECT_EQ(hostCalls, kCalls / 2 + 1);
+    EXPECT_LT(after, before + 64 * 1024)
+        << "grew by " << static_cast<long long>(after - before) << " bytes";
 }
 
 // ---------------------------------------------------------------- host bridge
@@ -398,6 +457,8 @@ using HostBridgeTest = ServicesFixture;
 
 TEST_F(HostBridgeTest, MissingMethodIsSkippedAndRecorded) {
     auto* bridge = engine::HostBridge::getInstance();
+    std::vector<engine::HostCall> calls;
+    bridge->addObserver([&](const engine::HostCall& c) { calls.push_back(c); });
     EXPECT_FALSE(bridge->callStaticVoidMethod("trackView", "()V"));  // no host at all
 
     engine::RecordingHost host;
@@ -408,14 +469,43 @@ TEST_F(HostBridgeTest, MissingMethodIsSkippedAndRecorded) {
 
     EXPECT_TRUE(bridge->callStaticVoidMethod("trackEvent", "(I)V", 200));
     EXPECT_FALSE(bridge->callStaticVoidMethod("openhome", "()V"));
-    ASSERT_EQ(bridge->calls().size(), 3u);
-    EXPECT_FALSE(bridge->calls()[0].found);
-    EXPECT_TRUE(bridge->calls()[1].found);
-    EXPECT_EQ(bridge->calls()[1].arg, 200);
-    EXPECT_EQ(bridge->calls()[2].method, "openhome");
-    EXPECT_FALSE(bridge->calls()[2].found);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_FALSE(calls[0].found);
+    EXPECT_TRUE(calls[1].found);
+    EXPECT_EQ(calls[1].arg, 200);
+    EXPECT_EQ(calls[2].method, "openhome");
+    EXPECT_FALSE(calls[2].found);
     EXPECT_EQ(observed, (std::vector<std::string>{"trackEvent", "openhome"}));
     EXPECT_EQ(log_, std::vector<std::string>{"host call: trackEvent (I)V 200"});
+}
+
+TEST_F(HostBridgeTest, RecordingHostFindsAMethodOnlyByItsNameAndSignature) {
+    struct Lookup {
+        const char* className;
+        const char* method;
+        const char* signature;
+        bool found;
+    };
+    const Lookup lookups[] = {
+        {engine::HostBridge::kHostClass, "trackEvent", "(I)V", true},
+        {engine::HostBridge::kHostClass, "trackEvent", "()V", false},
+        {engine::HostBridge::kHostClass, "trackView", "()V", true},
+        {engine::HostBridge::kHostClass, "trackView", "(I)V", false},
+        {engine::HostBridge::kHostClass, "crosspromotion", "(II)V", false},
+        {engine::HostBridge::kHostClass, "openURL", "()V", false},
+        {"org/other/Activity", "trackView", "()V", false},
+    };
+    engine::RecordingHost host;
+    for (const Lookup& l : lookups) {
+        SCOPED_TRACE(std::string(l.method) + " " + l.signature);
+        EXPECT_EQ(host.hasStaticMethod(l.className, l.method, l.signature), l.found);
+    }
+    // Through the bridge: a call with the wrong signature is not made.
+    auto* bridge = engine::HostBridge::getInstance();
+    bridge->setHost(&host);
+    EXPECT_FALSE(bridge->callStaticVoidMethod("trackEvent", "()V"));
+    EXPECT_TRUE(bridge->callStaticVoidMethod("trackEvent", "(I)V", 7));
+    EXPECT_EQ(log_, std::vector<std::string>{"host call: trackEvent (I)V 7"});
 }
 
 TEST_F(HostBridgeTest, MethodIsLookedUpOnEveryCall) {

@@ -383,4 +383,48 @@ TEST_F(HeadlessHost, BadFoldersAndAnUnwritableTraceLeaveNothingBehind) {
     EXPECT_TRUE(std::filesystem::is_empty(tmp));
 }
 
+TEST_F(HeadlessHost, HostWithoutSomeMethodsTracesThemAsNotFoundAndTheGameRunsOn) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        bool trackViewFound, trackEventFound;
+    };
+    const Case cases[] = {
+        {"every method", {}, true, true},
+        {"no trackView", {"--no-host-method", "trackView"}, false, true},
+        {"repeated",
+         {"--no-host-method", "trackView", "--no-host-method", "trackEvent"},
+         false,
+         false},
+        {"none at all", {"--no-host-methods"}, false, false},
+    };
+    writeScript("script.txt", "at 9 quit\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path("data"));
+        std::vector<std::string> args = {"--data", path("data"), "--script", path("script.txt")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        HostRun r = run(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        auto view = records(r, "host", "method", "trackView");
+        auto event = records(r, "host", "method", "trackEvent");
+        ASSERT_EQ(view.size(), 1u);
+        ASSERT_FALSE(event.empty());
+        EXPECT_EQ(view[0]["found"], Json::Value(c.trackViewFound));
+        for (const Json::Value& e : event) EXPECT_EQ(e["found"], Json::Value(c.trackEventFound));
+        if (c.options == std::vector<std::string>{"--no-host-methods"}) {
+            for (const Json::Value& h : records(r, "host")) EXPECT_FALSE(h["found"].asBool()) << h;
+        }
+        // Skipped silently: the splashes still hand over to the title page.
+        EXPECT_FALSE(records(r, "scene", "name", "index_page").empty());
+    }
+
+    // A name the host never had is a mistake on the command line.
+    HostRun r = run(
+        {"--data", path("data"), "--no-host-method", "openURL", "--script", path("script.txt")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("openURL"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.trace.empty());
+}
+
 }  // namespace

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/Management.h"
+#include "core/SceneChanges.h"
 #include "engine/menu.h"
 #include "engine/platform.h"
 #include "engine/scroll_view.h"
@@ -218,6 +220,95 @@ TEST(ParentsPage, ClosingTwiceOrRemovingTheScrollTwiceIsHarmless) {
     EXPECT_EQ(page->getPosition(), engine::Vec2(0, 0));
     EXPECT_TRUE(title->parentsOpen);
     EXPECT_EQ(h.findAll<engine::ScrollView>().size(), 1u);
+}
+
+// ---- Start and parents in one frame
+
+struct SameFrameCase {
+    const char* name;
+    const char* first;
+    const char* second;
+    bool leaves;  // to the map; else the title stays with the parents' page open
+};
+
+void PrintTo(const SameFrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ParentsSameFrame : public ::testing::TestWithParam<SameFrameCase> {};
+
+// Two buttons lifted before one frame: the first wins and the second does nothing, so the popup
+// flag never outlives the page that set it.
+TEST_P(ParentsSameFrame, FirstButtonWinsAndThePopupFlagLeavesWithThePage) {
+    const SameFrameCase& c = GetParam();
+    GameHarness h;
+    index_page* title = launchToTitle(h);
+    ASSERT_NE(title, nullptr);
+    h.advance(2.5);
+    const engine::Vec2 first =
+        GameHarness::boxOf(buttonShowing(h, c.first)).origin + engine::Vec2(5, 5);
+    const engine::Vec2 second =
+        GameHarness::boxOf(buttonShowing(h, c.second)).origin + engine::Vec2(5, 5);
+    h.touchDown(0, first.x, first.y);
+    h.touchDown(1, second.x, second.y);
+    h.frames(1);
+    h.clearRecords();
+    h.touchUp(0, first.x, first.y);
+    h.touchUp(1, second.x, second.y);
+    EXPECT_EQ(h.effectsPlayed(), std::vector<std::string>{kPop});
+    EXPECT_EQ(h.hostCallTexts(true), std::vector<std::string>{});
+    h.frames(1);
+
+    if (!c.leaves) {
+        EXPECT_TRUE(title->parentsOpen);
+        EXPECT_TRUE(popupShown());
+        EXPECT_FALSE(engine::Director::getInstance()->hasPendingScene());
+        EXPECT_EQ(h.sceneClass(), "index_page");
+        return;
+    }
+    ASSERT_TRUE(h.runUntil(
+        [&] {
+            return h.sceneClass() == "map_page" &&
+                   !engine::Director::getInstance()->isInTransition();
+        },
+        5));
+    EXPECT_FALSE(popupShown());
+    // The map's barn button answers.
+    h.advance(1.0);
+    h.clearRecords();
+    h.tap(512, 504);
+    EXPECT_EQ(h.effectsPlayed(), std::vector<std::string>{kPop});
+    EXPECT_TRUE(h.runUntil([&] { return h.sceneClass() == "barn_main"; }, 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ParentsPage, ParentsSameFrame,
+    ::testing::Values(SameFrameCase{"StartThenParents", kStartButton, kParentsButton, true},
+                      SameFrameCase{"ParentsThenStart", kParentsButton, kStartButton, false},
+                      SameFrameCase{"StartThenApps", kStartButton, kAppsButton, true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ParentsPage, TitleLeavingWithThePageOpenTakesBothFlagsWithIt) {
+    GameHarness h;
+    index_page* title = launchToTitle(h);
+    ASSERT_NE(title, nullptr);
+    openParents(h);
+    ASSERT_TRUE(popupShown());
+    // However the page comes to leave: the next title page's apps button answers again.
+    goToTitle();
+    h.frames(1);
+    EXPECT_FALSE(popupShown());
+    ASSERT_TRUE(h.runUntil(
+        [&] {
+            return h.sceneClass() == "index_page" &&
+                   !engine::Director::getInstance()->isInTransition();
+        },
+        5));
+    title = h.find<index_page>();
+    EXPECT_FALSE(title->parentsOpen);
+    h.clearRecords();
+    h.tapNode(buttonShowing(h, kAppsButton));
+    EXPECT_EQ(h.hostCallTexts(), (std::vector<std::string>{"trackEvent(204)", "openmoreApps()"}));
 }
 
 }  // namespace

@@ -42,14 +42,14 @@ bool contains(const std::vector<std::string>& list, const std::string& what) {
     return countOf(list, what) > 0;
 }
 
-int audioOps(const std::string& op, std::size_t from = 0) {
-    const auto& calls = engine::AudioEngine::getInstance()->calls();
+int audioOps(const GameHarness& h, const std::string& op, std::size_t from = 0) {
+    const auto& calls = h.audio();
     return static_cast<int>(std::count_if(calls.begin() + static_cast<long>(from), calls.end(),
                                           [&](const engine::AudioCall& c) { return c.op == op; }));
 }
 
-std::size_t audioMark() {
-    return engine::AudioEngine::getInstance()->calls().size();
+std::size_t audioMark(const GameHarness& h) {
+    return h.audio().size();
 }
 
 // One game entered from a launched game, with the sheep-care timers stopped so that the rand()
@@ -763,13 +763,13 @@ TEST(SheepJumpEnd, ReplayStartsAFreshGameWithTheMusicPlayingOn) {
     popup_sheep* card = run.result();
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->replayItem->getNormalPath(), "img/sheep/sheep_result_bt_01.png");
-    const std::size_t mark = audioMark();
+    const std::size_t mark = audioMark(h);
     h.tapNode(card->replayItem);
 
     EXPECT_TRUE(h.logged("popup_sheep::~popup_sheep()"));
     EXPECT_EQ(h.effectsPlayed(mark), std::vector<std::string>{kPop});
-    EXPECT_EQ(audioOps("stopMusic", mark), 0);
-    EXPECT_EQ(audioOps("stopAllEffects", mark), 0);
+    EXPECT_EQ(audioOps(h, "stopMusic", mark), 0);
+    EXPECT_EQ(audioOps(h, "stopAllEffects", mark), 0);
     EXPECT_TRUE(h.musicPlaying());
 
     ASSERT_TRUE(h.runUntil([&] { return countOf(h.sceneEvents(), "enter:sheep_main") == 2; }, 3));
@@ -807,9 +807,9 @@ TEST(SheepJumpEnd, LeaveGoesToTheSheepYardInEveryLanguage) {
         EXPECT_EQ(card->replayItem->getNormalPath(), c.replay);
         EXPECT_EQ(card->leaveItem->getNormalPath(), c.leave);
 
-        const std::size_t mark = audioMark();
+        const std::size_t mark = audioMark(run.h);
         run.h.tapNode(card->leaveItem);
-        const auto& calls = engine::AudioEngine::getInstance()->calls();
+        const auto& calls = run.h.audio();
         std::vector<std::string> ops;
         for (std::size_t i = mark; i < calls.size(); ++i) ops.push_back(calls[i].op);
         ASSERT_GE(ops.size(), 3u);
@@ -852,12 +852,12 @@ TEST(SheepJumpLeave, HomeGoesToTheYardAndBackToTheFarmMapStoringNothingOfTheGame
         run.h.frames(2);
         EXPECT_EQ(run.h.sceneClass(), "sheep_main");
 
-        const std::size_t mark = audioMark();
+        const std::size_t mark = audioMark(run.h);
         if (c.homeButton)
             run.h.tapNode(run.button("img/btn/bt_back.png"));
         else
             run.h.pressBack();
-        const auto& calls = engine::AudioEngine::getInstance()->calls();
+        const auto& calls = run.h.audio();
         std::vector<std::string> ops;
         for (std::size_t i = mark; i < calls.size(); ++i) ops.push_back(calls[i].op);
         // Music and effects stop before the button's pop.
@@ -924,7 +924,7 @@ TEST(SheepJumpHelp, TheHelpPopupFreezesTheGameUntilItIsClosed) {
     GameHarness& h = run.h;
     run.until(8.1);
     ASSERT_EQ(run.clock(), "00 01");
-    const std::size_t mark = audioMark();
+    const std::size_t mark = audioMark(h);
     h.tapNode(run.button("img/btn/bt_help.png"));
 
     popup_info* help = h.find<popup_info>();

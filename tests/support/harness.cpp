@@ -70,6 +70,9 @@ struct GameHarness::Impl {
     unsigned deviceSeed = kDefaultSeed;
     int logSink = 0;
     int sceneObserver = 0;
+    // The engine keeps no history of sound and host calls: the harness keeps its own.
+    std::vector<engine::AudioCall> audio;
+    std::vector<engine::HostCall> hostCalls;
     bool started = false;
 };
 
@@ -115,6 +118,11 @@ void GameHarness::startProcess() {
     platform::seedCRand(impl_->randSeed);
     platform::setDeviceSeed(impl_->deviceSeed);
     engine::HostBridge::getInstance()->setHost(&impl_->host);
+    // The engine's services are new in a new process; they go with it, and their observers too.
+    engine::AudioEngine::getInstance()->addObserver(
+        [this](const engine::AudioCall& call) { impl_->audio.push_back(call); });
+    engine::HostBridge::getInstance()->addObserver(
+        [this](const engine::HostCall& call) { impl_->hostCalls.push_back(call); });
     impl_->sceneObserver = engine::Director::getInstance()->addSceneObserver(
         [this](engine::SceneEvent e, engine::Scene* s) {
             sceneEvents_.push_back((e == engine::SceneEvent::Enter ? "enter:" : "exit:") +
@@ -415,7 +423,7 @@ void GameHarness::walk(const std::function<void(engine::Node*)>& visit) const {
 }
 
 const std::vector<engine::AudioCall>& GameHarness::audio() const {
-    return engine::AudioEngine::getInstance()->calls();
+    return impl_->audio;
 }
 
 std::vector<std::string> GameHarness::effectsPlayed(std::size_t from) const {
@@ -439,7 +447,7 @@ float GameHarness::musicVolume() const {
 }
 
 const std::vector<engine::HostCall>& GameHarness::hostCalls() const {
-    return engine::HostBridge::getInstance()->calls();
+    return impl_->hostCalls;
 }
 
 std::vector<std::string> GameHarness::hostCallTexts(bool all) const {
@@ -468,8 +476,8 @@ int GameHarness::logIndex(const std::string& line, int from) const {
 void GameHarness::clearRecords() {
     log_.clear();
     sceneEvents_.clear();
-    engine::AudioEngine::getInstance()->clearCalls();
-    engine::HostBridge::getInstance()->clearCalls();
+    impl_->audio.clear();
+    impl_->hostCalls.clear();
 }
 
 int GameHarness::storedInt(const std::string& key) const {
