@@ -200,6 +200,7 @@ TEST_F(SettingsStoreTest, FailedFlushKeepsThePreviousFile) {
     auto* store = SettingsStore::getInstance();
     store->setIntegerForKey("language", 1);
     store->flush();
+    store->waitForPendingWrites();
     const std::string before = read("settings.json");
 
     // Swap the folder for one where the file cannot be written: the path names a directory.
@@ -209,6 +210,7 @@ TEST_F(SettingsStoreTest, FailedFlushKeepsThePreviousFile) {
     store->setIntegerForKey("language", 2);
     log_.clear();
     store->flush();
+    store->waitForPendingWrites();
     EXPECT_TRUE(logContains("flush"));
     EXPECT_EQ(store->getIntegerForKey("language"), 2);
     EXPECT_TRUE(fs::is_directory(other + "/settings.json"));
