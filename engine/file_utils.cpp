@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -154,6 +155,10 @@ bool isTemporaryOf(const std::string& entry, const std::string& name) {
 FileUtils* FileUtils::getInstance() {
     static FileUtils instance;
     return &instance;
+}
+
+std::string defaultDataFolder() {
+    return defaultWritablePath();
 }
 
 std::string FileUtils::getWritablePath() const {
@@ -318,6 +323,8 @@ std::vector<std::string> removeStaleTemporaries(const std::string& dir,
             removed.push_back(name);
     }
     ::closedir(folder);
+    // The folder's own order differs from one file system to the next; the log's must not.
+    std::sort(removed.begin(), removed.end());
     return removed;
 }
 
@@ -325,18 +332,22 @@ std::string checkDataFolder(const std::string& dir) {
     if (dir.empty())
         return "no folder for the game's data: HOME is unset and the user database names no home "
                "folder (name one with --data)";
+    // The same folder gives the same message, with or without its separator.
+    std::string name = dir;
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    const std::string unusable = "the data folder " + name + " is not usable: ";
     std::string error;
-    if (!makeDirectories(dir, &error)) return "the data folder " + dir + " is not usable: " + error;
+    if (!makeDirectories(dir, &error)) return unusable + error;
     struct stat link, st;
-    std::string trimmed = dir.size() > 1 && dir.back() == '/' ? dir.substr(0, dir.size() - 1) : dir;
-    if (::lstat(trimmed.c_str(), &link) != 0 || ::stat(trimmed.c_str(), &st) != 0)
-        return "the data folder " + dir + " is not usable: " + std::strerror(errno);
-    if (!S_ISDIR(st.st_mode)) return "the data folder " + dir + " is not usable: not a folder";
+    if (::lstat(name.c_str(), &link) != 0 || ::stat(name.c_str(), &st) != 0)
+        return unusable + std::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return unusable + "not a folder";
+    // Another user's folder, or a link another user planted, could be read or swapped by them.
     const uid_t me = ::geteuid();
-    if (st.st_uid != me || (S_ISLNK(link.st_mode) && link.st_uid != me))
-        return "the data folder " + dir + " is not usable: it belongs to another user (uid " +
-               std::to_string(S_ISLNK(link.st_mode) && link.st_uid != me ? link.st_uid
-                                                                         : st.st_uid) +
+    const bool foreignLink = S_ISLNK(link.st_mode) && link.st_uid != me;
+    if (st.st_uid != me || foreignLink)
+        return unusable + "it belongs to another user (uid " +
+               std::to_string(foreignLink ? link.st_uid : st.st_uid) +
                "), not to the user running the game (uid " + std::to_string(me) + ")";
     return "";
 }

@@ -29,6 +29,9 @@ private:
     std::string writable_;
 };
 
+// The folder getWritablePath gives when none was set, without creating it.
+std::string defaultDataFolder();
+
 // The same atomic write, safe to call from any thread: it logs nothing and puts the line that
 // says what failed in *error.
 bool writeFileAtomically(const std::string& data, const std::string& path, std::string* error);
