@@ -31,7 +31,8 @@ struct WaitAtExit {
 
 }  // namespace
 
-BackgroundWriter::BackgroundWriter(WriteFunction write) : write_(std::move(write)) {
+BackgroundWriter::BackgroundWriter(WriteFunction write, std::chrono::milliseconds pause)
+    : write_(std::move(write)), pause_(pause) {
     if (!write_)
         write_ = [](const std::string& text, const std::string& path, std::string* error) {
             return writeFileAtomically(text, path, error);
@@ -106,7 +107,10 @@ std::vector<BackgroundWriter::Result> BackgroundWriter::takeResults() {
 
 void BackgroundWriter::waitIdle() {
     std::unique_lock<std::mutex> lock(mutex_);
+    ++waiting_;
+    wake_.notify_all();
     done_.wait(lock, [this] { return queue_.empty() && !busy_; });
+    --waiting_;
 }
 
 bool BackgroundWriter::idle() {
@@ -119,6 +123,8 @@ void BackgroundWriter::run() {
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (queue_.empty()) return;  // stopping, and nothing left to write
+        // The flushes of one frame come within microseconds of each other: let them gather.
+        wake_.wait_for(lock, pause_, [this] { return stopping_ || waiting_ > 0; });
         Job job = std::move(queue_.front());
         queue_.pop_front();
         busy_ = true;

@@ -1,10 +1,12 @@
 // BackgroundWriter: writes whole files on a thread of its own, so that no frame waits for the
-// disk. Texts queued for a path that is still waiting to be written replace each other (only the
-// newest is written), a text equal to what the path last received is not written again, and
+// disk. A text waits a moment (a fraction of a frame) before it is written, so that the texts
+// queued for a path meanwhile replace each other (only the newest is written); a text equal to
+// what the path last received is not written again, and
 // every text is written or has failed before waitIdle() returns, before the writer is destroyed
 // and before the process exits. The thread never logs: results come back to the caller's thread.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -22,8 +24,9 @@ public:
     using WriteFunction =
         std::function<bool(const std::string& text, const std::string& path, std::string* error)>;
 
-    // By default the engine's atomic file write.
-    explicit BackgroundWriter(WriteFunction write = WriteFunction());
+    // By default the engine's atomic file write, after a pause of 2 ms.
+    explicit BackgroundWriter(WriteFunction write = WriteFunction(),
+                              std::chrono::milliseconds pause = std::chrono::milliseconds(2));
     ~BackgroundWriter();
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
@@ -43,7 +46,7 @@ public:
     // The results of finished tickets since the last call, those of one path in the order of
     // their tickets; never blocks.
     std::vector<Result> takeResults();
-    // Blocks until every queued text is written or has failed.
+    // Blocks until every queued text is written or has failed (without the pause).
     void waitIdle();
     bool idle();
 
@@ -66,10 +69,12 @@ private:
     bool holds(const std::string& path, const std::string& text) const;
 
     WriteFunction write_;
+    const std::chrono::milliseconds pause_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     std::deque<Job> queue_;
     bool busy_ = false, stopping_ = false;
+    int waiting_ = 0;  // callers in waitIdle: no pause while someone waits
     unsigned long nextTicket_ = 1;
     std::map<std::string, std::string> written_;
     std::vector<Result> results_;

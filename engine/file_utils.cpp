@@ -22,6 +22,18 @@ namespace engine {
 
 namespace {
 
+// strerror may share one buffer between threads, and the writer thread reports errors too.
+[[maybe_unused]] std::string fromStrerror(int result, const char* buffer) {
+    return result == 0 ? buffer : "unknown error";
+}
+[[maybe_unused]] std::string fromStrerror(const char* result, const char*) {
+    return result;
+}
+std::string errorText(int err) {
+    char buffer[256] = "";
+    return fromStrerror(::strerror_r(err, buffer, sizeof buffer), buffer);
+}
+
 std::string withSeparator(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
@@ -80,7 +92,7 @@ bool makeDirectories(const std::string& dir, std::string* error) {
         if (::mkdir(part.c_str(), 0755) == 0) {
             syncFolder(parentOf(part));
         } else if (errno != EEXIST) {
-            if (error) *error = "cannot create folder " + part + ": " + std::strerror(errno);
+            if (error) *error = "cannot create folder " + part + ": " + errorText(errno);
             return false;
         }
     }
@@ -213,7 +225,7 @@ bool writeFileAtomically(const std::string& data, const std::string& path, std::
     std::string tmp;
     int fd = openTemporary(dir, base, &tmp);
     if (fd < 0) {
-        *error = "cannot write file " + path + ": " + std::strerror(errno);
+        *error = "cannot write file " + path + ": " + errorText(errno);
         return false;
     }
     bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
@@ -228,7 +240,7 @@ bool writeFileAtomically(const std::string& data, const std::string& path, std::
     }
     if (!ok) {
         ::unlink(tmp.c_str());
-        *error = "cannot write file " + path + ": " + std::strerror(err);
+        *error = "cannot write file " + path + ": " + errorText(err);
         return false;
     }
     // Make the rename itself durable; a failure here leaves a complete file either way.
@@ -243,14 +255,13 @@ StoredFile readStoredFile(const std::string& path, std::size_t maxBytes) {
     if (::lstat(path.c_str(), &st) != 0) {
         if (errno == ENOENT) return file;
         file.state = StoredFile::State::Unreadable;
-        file.why = std::strerror(errno);
+        file.why = errorText(errno);
         return file;
     }
     file.state = StoredFile::State::Unreadable;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        file.why =
-            S_ISLNK(st.st_mode) && errno == ENOENT ? "a link to nothing" : std::strerror(errno);
+        file.why = S_ISLNK(st.st_mode) && errno == ENOENT ? "a link to nothing" : errorText(errno);
         return file;
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -269,7 +280,7 @@ StoredFile readStoredFile(const std::string& path, std::size_t maxBytes) {
         ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            file.why = std::strerror(errno);
+            file.why = errorText(errno);
             ::close(fd);
             file.text.clear();
             return file;
@@ -299,7 +310,7 @@ std::string moveAside(const std::string& path, const std::string& tag, std::stri
             syncFolder(parentOf(path));
             return aside;
         }
-        *error = std::strerror(errno);
+        *error = errorText(errno);
         return "";
     }
     *error = "no free name";
@@ -340,7 +351,7 @@ std::string checkDataFolder(const std::string& dir) {
     if (!makeDirectories(dir, &error)) return unusable + error;
     struct stat link, st;
     if (::lstat(name.c_str(), &link) != 0 || ::stat(name.c_str(), &st) != 0)
-        return unusable + std::strerror(errno);
+        return unusable + errorText(errno);
     if (!S_ISDIR(st.st_mode)) return unusable + "not a folder";
     // Another user's folder, or a link another user planted, could be read or swapped by them.
     const uid_t me = ::geteuid();

@@ -240,7 +240,6 @@ void SettingsStore::deleteValueForKey(const char* key) {
 }
 
 void SettingsStore::flush() {
-    reportWrites();
     const unsigned long flush = ++flushes_;
     const std::string path = filePath();
     if (!keepOff_) {

@@ -59,7 +59,7 @@ public:
     // Flushes so far; during a flush's observers, the number of that flush (from 1).
     unsigned long flushCount() const { return flushes_; }
     // Reports the results of the flushes whose writes have finished, in the order of the flushes,
-    // without waiting: their log lines, then the write observers.
+    // without waiting: their log lines, then the write observers. Hosts call it once a frame.
     void reportWrites();
     // Waits until every flush so far has reached the disk or failed, and reports them. Hosts call
     // it when the game goes to the background or ends.

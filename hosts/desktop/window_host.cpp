@@ -194,6 +194,7 @@ int WindowHost::run() {
 
         renderer_->clearDrewFrame();
         director->mainLoop(static_cast<float>(dt));
+        if (auto* store = engine::SettingsStore::peekInstance()) store->reportWrites();
         if (director->isEnded()) break;
 
         if (options_.benchFrames > 0 && hostTime_ >= benchAt) {

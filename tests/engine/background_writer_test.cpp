@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -91,6 +92,18 @@ TEST(BackgroundWriter, TextsQueuedBehindAWriteAreWrittenOnceNewestLast) {
     writer.waitIdle();
     EXPECT_EQ(disk.writes().size(), 2u);
     EXPECT_EQ(answers(writer.takeResults()), "5+ ");
+}
+
+TEST(BackgroundWriter, TextsOfOneFrameGatherBeforeTheWrite) {
+    FakeDisk disk;
+    // A pause far longer than the test: only waitIdle ends it.
+    BackgroundWriter writer(disk.function(), std::chrono::hours(1));
+    writer.submit("s", "a");
+    writer.submit("s", "b");
+    writer.submit("s", "c");
+    writer.waitIdle();
+    EXPECT_EQ(disk.writes(), std::vector<std::string>{"s=c"});
+    EXPECT_EQ(answers(writer.takeResults()), "1+ 2+ 3+ ");
 }
 
 TEST(BackgroundWriter, TheFileAsLoadedIsNotWrittenAgain) {
