@@ -353,9 +353,7 @@ void WindowHost::toBackground() {
     background_ = true;
     // A finger that was down when the window went away never comes up here.
     cancelTouches();
-    app_->applicationDidEnterBackground();
-    // The app may be killed in the background: nothing saved is left on its way.
-    if (auto* store = engine::SettingsStore::peekInstance()) store->waitForPendingWrites();
+    app_->enterBackground();
 }
 
 void WindowHost::toForeground() {

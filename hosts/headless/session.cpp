@@ -229,9 +229,7 @@ bool Session::perform(const HostEvent& e) {
             director->getEventDispatcher()->dispatchKey(e.key, true);
             break;
         case HostEvent::Kind::Background:
-            app_->applicationDidEnterBackground();
-            // The app may be killed in the background: nothing saved is left on its way.
-            engine::SettingsStore::getInstance()->waitForPendingWrites();
+            app_->enterBackground();
             break;
         case HostEvent::Kind::Foreground:
             app_->applicationWillEnterForeground();

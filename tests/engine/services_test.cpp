@@ -761,9 +761,27 @@ TEST(ServicesPlatform, ClockRandAndDeviceSeams) {
 class TestApp : public engine::Application {
 public:
     bool applicationDidFinishLaunching() override { return true; }
-    void applicationDidEnterBackground() override {}
+    void applicationDidEnterBackground() override {
+        if (!flushInBackground) return;
+        auto* store = SettingsStore::getInstance();
+        store->setIntegerForKey("sheep_1_stress", 7);
+        store->flush();
+    }
     void applicationWillEnterForeground() override {}
+    bool flushInBackground = false;
 };
+
+// The system may end an app in the background at any moment: by the time the host's background
+// call returns, what the game saved, even in its own background hook, is on disk.
+TEST_F(ServicesFixture, GoingToTheBackgroundWaitsForEverySave) {
+    auto* store = SettingsStore::getInstance();
+    store->setIntegerForKey("badge_3", 1);
+    store->flush();
+    TestApp app;
+    app.flushInBackground = true;
+    app.enterBackground();
+    EXPECT_EQ(read("settings.json"), "{\n  \"badge_3\" : 1,\n  \"sheep_1_stress\" : 7\n}\n");
+}
 
 TEST_F(ServicesFixture, ApplicationBaseForwardsToTheEngine) {
     {

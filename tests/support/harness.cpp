@@ -291,12 +291,11 @@ bool GameHarness::runUntil(const std::function<bool()>& pred, double timeoutSeco
 
 void GameHarness::toBackground() {
     if (impl_->app) {
-        impl_->app->applicationDidEnterBackground();
+        impl_->app->enterBackground();
     } else {
         engine::Director::getInstance()->stopAnimation();
+        settleWrites();
     }
-    // As the hosts do: nothing saved may still be on its way when the app may be killed.
-    settleWrites();
 }
 
 void GameHarness::toForeground() {
