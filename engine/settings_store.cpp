@@ -1,11 +1,7 @@
 #include "engine/settings_store.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 

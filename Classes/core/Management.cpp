@@ -5,7 +5,6 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <fstream>
 #include <optional>
 
 #include "core/popup_loading.h"
