@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_utils.h"
 #include "hosts/common/cli.h"
 #include "hosts/common/script.h"
 #include "options.h"
@@ -87,9 +88,8 @@ int main(int argc, char** argv) {
                               std::strerror(errno));
         dataDir = temporary.path();
     } else {
-        std::error_code ec;
-        std::filesystem::create_directories(dataDir, ec);
-        if (!isFolder(dataDir)) return usageError("--data " + dataDir + " is not a usable folder");
+        const std::string unusable = engine::checkDataFolder(dataDir);
+        if (!unusable.empty()) return usageError(unusable);
     }
     if (dataDir.back() != '/') dataDir += '/';
 
