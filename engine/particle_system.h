@@ -1,8 +1,7 @@
-// ParticleSystem: an emitter described by a ".plist" file (the usual particle-designer keys:
-// emission, life, speed and angle, gravity with radial and tangential acceleration, size, colour
-// and rotation from start to finish, each with its variance). It simulates its particles on the
-// frame loop; drawing them is the renderer's. Its randomness is its own, so it never disturbs the
-// draws the game makes.
+// ParticleSystem: an emitter described by a ".plist" file (its usual keys: emission, life, speed
+// and angle, gravity with radial and tangential acceleration, size, colour and rotation from start
+// to finish, each with its variance). It simulates its particles on the frame loop; drawing them
+// is the renderer's. Its randomness is its own, so it never disturbs the draws the game makes.
 #pragma once
 
 #include <cstdint>

@@ -361,6 +361,8 @@ void SceneRenderer::drawParticles(const Command& c, const engine::ParticleSystem
         float half = particle.size / 2;
         if (half <= 0) continue;
         engine::Vec2 at = engine::ParticleSystem::particlePosition(particle, frameToNode);
+        // An emitter scaled to nothing has no inverse: such particles are nowhere.
+        if (!std::isfinite(at.x) || !std::isfinite(at.y)) continue;
         AffineTransform t = c.transform.concat(translate(at.x, at.y));
         if (particle.rotation != 0) {
             // Degrees clockwise, as nodes turn.
