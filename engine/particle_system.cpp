@@ -131,6 +131,13 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     radialAccelVar_ = number(values, "radialAccelVariance", 0);
     tangentialAccel_ = number(values, "tangentialAcceleration", 0);
     tangentialAccelVar_ = number(values, "tangentialAccelVariance", 0);
+    radial_ = number(values, "emitterType", 0) == 1;
+    maxRadius_ = number(values, "maxRadius", 0);
+    maxRadiusVar_ = number(values, "maxRadiusVariance", 0);
+    minRadius_ = number(values, "minRadius", 0);
+    minRadiusVar_ = number(values, "minRadiusVariance", 0);
+    turn_ = number(values, "rotatePerSecond", 0);
+    turnVar_ = number(values, "rotatePerSecondVariance", 0);
     sourceVar_ = {number(values, "sourcePositionVariancex", 0),
                   number(values, "sourcePositionVariancey", 0)};
     startSize_ = number(values, "startParticleSize", 0);
@@ -221,9 +228,18 @@ void ParticleSystem::addParticle(const Vec2& origin) {
     p.offset = {sourceVar_.x * spread(), sourceVar_.y * spread()};
     float angle = (angle_ + angleVar_ * spread()) * kPi / 180;
     float speed = speed_ + speedVar_ * spread();
-    p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
-    p.radialAccel = radialAccel_ + radialAccelVar_ * spread();
-    p.tangentialAccel = tangentialAccel_ + tangentialAccelVar_ * spread();
+    if (radial_) {
+        p.centre = p.offset;
+        p.angle = angle;
+        p.turn = (turn_ + turnVar_ * spread()) * kPi / 180;
+        p.startRadius = maxRadius_ + maxRadiusVar_ * spread();
+        p.endRadius = minRadius_ + minRadiusVar_ * spread();
+        p.offset = p.centre + Vec2(std::cos(angle), std::sin(angle)) * p.startRadius;
+    } else {
+        p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
+        p.radialAccel = radialAccel_ + radialAccelVar_ * spread();
+        p.tangentialAccel = tangentialAccel_ + tangentialAccelVar_ * spread();
+    }
     p.startSize = std::max(0.0f, startSize_ + startSizeVar_ * spread());
     p.endSize = endSize_ == -1 ? p.startSize : std::max(0.0f, endSize_ + endSizeVar_ * spread());
     p.startRotation = startRotation_ + startRotationVar_ * spread();
@@ -252,13 +268,19 @@ void ParticleSystem::update(float dt) {
         Particle& p = particles_[i];
         p.age += dt;
         if (p.age + kTimeEpsilon >= p.life) continue;
-        float len = std::hypot(p.offset.x, p.offset.y);
-        Vec2 radial = len > 0 ? p.offset * (1 / len) : Vec2();
-        Vec2 tangential{-radial.y, radial.x};
-        Vec2 accel = gravity_ + radial * p.radialAccel + tangential * p.tangentialAccel;
-        p.velocity = p.velocity + accel * dt;
-        p.offset = p.offset + p.velocity * dt;
         float t = unit(p.age / p.life);
+        if (radial_) {
+            p.angle += p.turn * dt;
+            float radius = lerp(p.startRadius, p.endRadius, t);
+            p.offset = p.centre + Vec2(std::cos(p.angle), std::sin(p.angle)) * radius;
+        } else {
+            float len = std::hypot(p.offset.x, p.offset.y);
+            Vec2 radial = len > 0 ? p.offset * (1 / len) : Vec2();
+            Vec2 tangential{-radial.y, radial.x};
+            Vec2 accel = gravity_ + radial * p.radialAccel + tangential * p.tangentialAccel;
+            p.velocity = p.velocity + accel * dt;
+            p.offset = p.offset + p.velocity * dt;
+        }
         p.size = std::max(0.0f, lerp(p.startSize, p.endSize, t));
         p.rotation = lerp(p.startRotation, p.endRotation, t);
         p.color = {lerp(p.startColor.r, p.endColor.r, t), lerp(p.startColor.g, p.endColor.g, t),

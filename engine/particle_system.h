@@ -1,7 +1,8 @@
 // ParticleSystem: an emitter described by a ".plist" file (its usual keys: emission, life, speed
-// and angle, gravity with radial and tangential acceleration, size, colour and rotation from start
-// to finish, each with its variance). It simulates its particles on the frame loop; drawing them
-// is the renderer's. Its randomness is its own, so it never disturbs the draws the game makes.
+// and angle, gravity with radial and tangential acceleration or a radial emitter's circling, size,
+// colour and rotation from start to finish, each with its variance). It simulates its particles on
+// the frame loop; drawing them is the renderer's. Its randomness is its own, so it never disturbs
+// the draws the game makes.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,10 @@ public:
         float startSize = 0, endSize = 0;
         float startRotation = 0, endRotation = 0;
         float radialAccel = 0, tangentialAccel = 0;
+        // A radial emitter's particle circles `centre` at `angle` (radians), turning `turn` radians
+        // a second, its radius going from start to end.
+        Vec2 centre;
+        float angle = 0, turn = 0, startRadius = 0, endRadius = 0;
         Color4F startColor, endColor;
         // Now, between start and end by age.
         float size = 0, rotation = 0;
@@ -107,6 +112,9 @@ private:
     float angle_ = 0, angleVar_ = 0, speed_ = 0, speedVar_ = 0;
     Vec2 gravity_, sourceVar_;
     float radialAccel_ = 0, radialAccelVar_ = 0, tangentialAccel_ = 0, tangentialAccelVar_ = 0;
+    bool radial_ = false;
+    float maxRadius_ = 0, maxRadiusVar_ = 0, minRadius_ = 0, minRadiusVar_ = 0;
+    float turn_ = 0, turnVar_ = 0;
     float startSize_ = 0, startSizeVar_ = 0, endSize_ = -1, endSizeVar_ = 0;
     float startRotation_ = 0, startRotationVar_ = 0, endRotation_ = 0, endRotationVar_ = 0;
     Color4F startColor_, startColorVar_{0, 0, 0, 0}, endColor_, endColorVar_{0, 0, 0, 0};
