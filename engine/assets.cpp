@@ -106,10 +106,14 @@ void Assets::setRoot(const std::string& dir) {
 }
 
 std::string Assets::fullPath(const std::string& relative) const {
-    if (root_.empty() || relative.empty()) return "";
-    fs::path p = fs::path(root_) / relative;
+    if (relative.empty()) return "";
     std::error_code ec;
-    if (fs::is_regular_file(p, ec)) return p.string();
+    // The asset folder first; then the few files the game ships itself (such as its particles).
+    for (const std::string& dir : {root_, std::string(TUPPEL_SOURCE_ASSETS)}) {
+        if (dir.empty()) continue;
+        fs::path p = fs::path(dir) / relative;
+        if (fs::is_regular_file(p, ec)) return p.string();
+    }
     return "";
 }
 

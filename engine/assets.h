@@ -19,7 +19,8 @@ public:
     // A folder of real assets ("" for none). Relative paths such as "img/x.png" resolve in it.
     void setRoot(const std::string& dir);
     const std::string& getRoot() const { return root_; }
-    // The full path of an existing real file, or "".
+    // The full path of an existing real file, or "": the asset folder's, else one the game ships
+    // in its own assets/ folder.
     std::string fullPath(const std::string& relative) const;
     bool exists(const std::string& relative) const { return !fullPath(relative).empty(); }
 

@@ -12,6 +12,7 @@
 #include "engine/label.h"
 #include "engine/log.h"
 #include "engine/node.h"
+#include "engine/particle_system.h"
 #include "engine/scene.h"
 #include "engine/scroll_view.h"
 #include "engine/sprite.h"
@@ -28,6 +29,8 @@ namespace {
 constexpr float kDesignHeight = 768;
 // Placeholder text height in design points.
 constexpr float kPlaceholderText = 13;
+// Side of the soft dot that stands in for a particle picture, in pixels.
+constexpr int kDotSize = 64;
 
 std::string shortName(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
@@ -65,6 +68,36 @@ bool intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
     return SDL_IntersectRect(&a, &b, &out) == SDL_TRUE;
 }
 
+Uint8 channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+// A soap bubble: a clear middle, a light blue-grey rim, a soft edge. White where the colour counts
+// most, so that tinting it gives the particle's colour.
+SDL_Texture* makeDot(SDL_Renderer* renderer, bool additive) {
+    SDL_Texture* dot = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                         kDotSize, kDotSize);
+    if (!dot) return nullptr;
+    std::vector<Uint8> pixels(static_cast<std::size_t>(kDotSize) * kDotSize * 4);
+    for (int y = 0; y < kDotSize; ++y)
+        for (int x = 0; x < kDotSize; ++x) {
+            float dx = (x + 0.5f) / kDotSize * 2 - 1, dy = (y + 0.5f) / kDotSize * 2 - 1;
+            float r = std::sqrt(dx * dx + dy * dy);
+            float edge = std::clamp((1 - r) / 0.18f, 0.0f, 1.0f);  // soft outer edge
+            float rim = std::clamp(1 - std::fabs(r - 0.8f) / 0.2f, 0.0f, 1.0f);
+            float alpha = edge * (0.55f + 0.45f * rim);
+            float shade = 1 - 0.24f * rim;
+            Uint8* px = &pixels[(static_cast<std::size_t>(y) * kDotSize + x) * 4];
+            px[0] = channel(shade - 0.04f * rim);
+            px[1] = channel(shade);
+            px[2] = channel(1);
+            px[3] = channel(alpha);
+        }
+    SDL_UpdateTexture(dot, nullptr, pixels.data(), kDotSize * 4);
+    SDL_SetTextureBlendMode(dot, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    return dot;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, TextPainter* text)
@@ -72,6 +105,10 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, TextPainter* text)
 
 SceneRenderer::~SceneRenderer() {
     *alive_ = false;
+    for (const auto& [key, texture] : particlePictures_)
+        if (texture) SDL_DestroyTexture(texture);
+    for (SDL_Texture* dot : dots_)
+        if (dot) SDL_DestroyTexture(dot);
 }
 
 void SceneRenderer::render() {
@@ -144,6 +181,8 @@ void SceneRenderer::collect(engine::Node* node, const AffineTransform& parent, i
     bool draws = true;
     if (dynamic_cast<engine::Sprite*>(node))
         kind = Kind::Sprite;
+    else if (auto* system = dynamic_cast<engine::ParticleSystem*>(node))
+        draws = system->getParticleCount() > 0, kind = Kind::Particles;
     else if (dynamic_cast<engine::LayerColor*>(node))
         kind = Kind::Color;
     else if (dynamic_cast<engine::Label*>(node))
@@ -190,6 +229,9 @@ void SceneRenderer::draw(const Command& c) {
             break;
         case Kind::Clip:
             drawClip(c, *static_cast<const engine::ClipNode*>(c.node));
+            break;
+        case Kind::Particles:
+            drawParticles(c, *static_cast<const engine::ParticleSystem*>(c.node));
             break;
     }
 }
@@ -308,6 +350,56 @@ void SceneRenderer::drawClip(const Command& c, const engine::ClipNode& n) {
     if (fit <= 0) return;
     w *= fit, h *= fit;
     drawText(c.transform, *t, pad, -pad - h, w, h, SDL_Color{20, 50, 110, n.getOpacity()});
+}
+
+void SceneRenderer::drawParticles(const Command& c, const engine::ParticleSystem& p) {
+    SDL_Texture* texture = particleTexture(p);
+    if (!texture) return;
+    const engine::AffineTransform frameToNode = p.getParticleFrameToNodeTransform();
+    const float opacity = p.getOpacity() / 255.0f;
+    for (const engine::ParticleSystem::Particle& particle : p.getParticles()) {
+        float half = particle.size / 2;
+        if (half <= 0) continue;
+        engine::Vec2 at = engine::ParticleSystem::particlePosition(particle, frameToNode);
+        // An emitter scaled to nothing has no inverse: such particles are nowhere.
+        if (!std::isfinite(at.x) || !std::isfinite(at.y)) continue;
+        AffineTransform t = c.transform.concat(translate(at.x, at.y));
+        if (particle.rotation != 0) {
+            // Degrees clockwise, as nodes turn.
+            float rad = -particle.rotation * 3.14159265f / 180;
+            float cs = std::cos(rad), sn = std::sin(rad);
+            t = t.concat(AffineTransform{cs, sn, -sn, cs, 0, 0});
+        }
+        const auto& col = particle.color;
+        quad(t, -half, -half, half, half, texture, 0, 1, 1, 0,
+             SDL_Color{channel(col.r), channel(col.g), channel(col.b), channel(col.a * opacity)});
+    }
+}
+
+SDL_Texture* SceneRenderer::particleTexture(const engine::ParticleSystem& p) {
+    const bool additive = p.isAdditive();
+    const std::string& picture = p.getTextureFile();
+    if (!picture.empty()) {
+        auto key = std::make_pair(picture, additive);
+        auto it = particlePictures_.find(key);
+        if (it == particlePictures_.end()) {
+            SDL_Texture* texture = nullptr;
+            std::string file = engine::Assets::instance().fullPath(picture);
+            if (!file.empty()) {
+                texture = IMG_LoadTexture(renderer_, file.c_str());
+                if (texture)
+                    SDL_SetTextureBlendMode(texture,
+                                            additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+                else if (reportedBroken_.insert(picture).second)
+                    engine::log("picture unreadable: %s (%s)", picture.c_str(), IMG_GetError());
+            }
+            it = particlePictures_.emplace(key, texture).first;
+        }
+        if (it->second) return it->second;
+    }
+    SDL_Texture*& dot = dots_[additive ? 1 : 0];
+    if (!dot) dot = makeDot(renderer_, additive);
+    return dot;
 }
 
 void SceneRenderer::drawPlaceholder(const AffineTransform& t, float w, float h,

@@ -1,11 +1,13 @@
 // SceneRenderer: draws the director's stage into an SDL window each frame. It walks the running
 // scene in drawing order (children below z 0, the node, the rest), sorts the result by global z,
-// and draws pictures, colour layers, labels and clip boxes through their full transforms.
-// Missing pictures show as labelled placeholders of their size, so every button can be seen.
+// and draws pictures, colour layers, labels, clip boxes and living particles through their full
+// transforms. Missing pictures show as labelled placeholders of their size, so every button can be
+// seen; particles without a picture show as soft round dots.
 #pragma once
 
 #include <SDL.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,6 +22,7 @@ class ClipNode;
 class Label;
 class LayerColor;
 class Node;
+class ParticleSystem;
 class Sprite;
 class Texture;
 }  // namespace engine
@@ -42,7 +45,7 @@ public:
     std::size_t lastCommandCount() const { return lastCommands_; }
 
 private:
-    enum class Kind { Sprite, Color, Label, Clip };
+    enum class Kind { Sprite, Color, Label, Clip, Particles };
     struct Command {
         float globalZ;
         Kind kind;
@@ -57,6 +60,9 @@ private:
     void drawColor(const Command& c, const engine::LayerColor& l);
     void drawLabel(const Command& c, const engine::Label& l);
     void drawClip(const Command& c, const engine::ClipNode& n);
+    void drawParticles(const Command& c, const engine::ParticleSystem& p);
+    // The picture a particle system draws its particles with: its own, else the soft dot.
+    SDL_Texture* particleTexture(const engine::ParticleSystem& p);
     void drawPlaceholder(const engine::AffineTransform& t, float w, float h, std::uint8_t opacity,
                          const std::string& name);
     // A text texture placed in node space at (x, y) with a node-space size of (w, h).
@@ -91,6 +97,10 @@ private:
         int w = 0, h = 0;
     };
     std::set<std::string> reportedBroken_;
+    // Particle pictures by file and blending (null: none, the dot stands in), and the dot itself
+    // for covering and for adding blending.
+    std::map<std::pair<std::string, bool>, SDL_Texture*> particlePictures_;
+    SDL_Texture* dots_[2] = {nullptr, nullptr};
 };
 
 }  // namespace desktop

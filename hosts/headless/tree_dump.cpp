@@ -6,6 +6,7 @@
 #include "engine/label.h"
 #include "engine/menu.h"
 #include "engine/node.h"
+#include "engine/particle_system.h"
 #include "engine/sprite.h"
 
 namespace headless {
@@ -81,6 +82,8 @@ Json::Value dumpTree(const engine::Node* node) {
     v["picture"] = picture(node);
     v["clip"] = clip(node);
     v["text"] = text(node);
+    if (auto* system = dynamic_cast<const engine::ParticleSystem*>(node))
+        v["particles"] = static_cast<Json::UInt64>(system->getParticleCount());
     Json::Value children(Json::arrayValue);
     for (const engine::Node* child : node->getChildren()) children.append(dumpTree(child));
     v["children"] = children;

@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/menu.h"
 #include "engine/particle_system.h"
+#include "engine/platform.h"
 #include "engine/scroll_view.h"
 #include "touch_fixture.h"
 
@@ -421,12 +422,20 @@ TEST_P(ParticleTest, Life) {
     engine::RefPtr<engine::ParticleSystem> keep(system);
 
     int finishedAt = 0;
+    std::size_t most = 0;
     for (int f = 1; f <= 600 && !finishedAt; ++f) {
         step();
         if (f == c.stopAtFrame) system->stopSystem();
         if (system->isFinished()) finishedAt = f;
+        most = std::max(most, system->getParticleCount());
     }
     EXPECT_EQ(finishedAt, c.finishedFrame) << c.title;
+    // Only the file says how to emit; whatever ends has no particle left.
+    EXPECT_EQ(most > 0, c.source == Source::File) << c.title;
+    EXPECT_LE(most, 50u);
+    if (finishedAt) {
+        EXPECT_EQ(system->getParticleCount(), 0u);
+    }
     EXPECT_EQ(system->getParent() == nullptr, c.autoRemove && finishedAt != 0) << c.title;
     std::string missing = std::string("particle file not found: ") + path;
     EXPECT_EQ(std::count(logLines.begin(), logLines.end(), missing),
@@ -448,6 +457,261 @@ INSTANTIATE_TEST_SUITE_P(
                      150, PT::FREE},
         ParticleCase{"a missing file: empty, never ends, logged once", Source::Missing, true, 10, 0,
                      PT::FREE}),
+    caseName);
+
+// ---- Particles in motion
+
+using Keys = std::vector<std::pair<const char*, float>>;
+
+class ParticleMotionTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        root = fs::temp_directory_path() / ("tuppel-motion-" + std::to_string(getpid()));
+        fs::create_directories(root / "particle");
+        engine::Assets::instance().setRoot(root.string());
+        scene = runScene();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        engine::platform::reset();
+        fs::remove_all(root);
+    }
+    // A particle file of these keys, with the scene as its parent; emitting starts next frame.
+    engine::ParticleSystem* emitter(const Keys& keys, engine::Node* parent = nullptr) {
+        std::ofstream out(root / "particle/test.plist");
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n";
+        for (const auto& [key, value] : keys)
+            out << "<key>" << key << "</key><real>" << value << "</real>\n";
+        out << "</dict></plist>\n";
+        out.close();
+        auto* system = engine::ParticleSystem::create("particle/test.plist");
+        (parent ? parent : scene)->addChild(system);
+        return system;
+    }
+    fs::path root;
+    engine::Scene* scene = nullptr;
+};
+
+struct EmissionCase {
+    const char* title;
+    Keys keys;
+    int frames;
+    std::size_t count;
+};
+void PrintTo(const EmissionCase& c, std::ostream* os) {
+    *os << c.title;
+}
+
+class ParticleEmission : public ParticleMotionTest,
+                         public ::testing::WithParamInterface<EmissionCase> {};
+
+TEST_P(ParticleEmission, EmitsAtItsRateUpToItsMaximum) {
+    const EmissionCase& c = GetParam();
+    auto* system = emitter(c.keys);
+    step(c.frames);
+    EXPECT_EQ(system->getParticleCount(), c.count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Particles, ParticleEmission,
+    ::testing::Values(
+        EmissionCase{"30 a second: 5 in 10 frames",
+                     {{"maxParticles", 10}, {"emissionRate", 30}, {"particleLifespan", 2}},
+                     10,
+                     5},
+        EmissionCase{"never more than the maximum",
+                     {{"maxParticles", 10}, {"emissionRate", 30}, {"particleLifespan", 2}},
+                     60,
+                     10},
+        EmissionCase{"no rate: the maximum over a life, 20 a second",
+                     {{"maxParticles", 20}, {"particleLifespan", 1}},
+                     30,
+                     10},
+        EmissionCase{
+            "no maximum: nothing", {{"emissionRate", 30}, {"particleLifespan", 2}}, 30, 0}),
+    caseName);
+
+TEST_F(ParticleMotionTest, ParticlesDieAtTheEndOfTheirLife) {
+    // One particle a frame for 0.1 s (frames 1 to 6), each living exactly 0.5 s (30 frames).
+    auto* system = emitter({{"maxParticles", 100},
+                            {"emissionRate", 60},
+                            {"particleLifespan", 0.5f},
+                            {"duration", 0.1f}});
+    const std::vector<std::pair<int, std::size_t>> expected = {
+        {6, 6}, {30, 6}, {31, 5}, {35, 1}, {36, 0}};
+    for (int f = 1; f <= 36; ++f) {
+        step();
+        for (const auto& [at, count] : expected)
+            if (f == at) {
+                EXPECT_EQ(system->getParticleCount(), count) << "frame " << f;
+            }
+        EXPECT_EQ(system->isFinished(), f == 36) << "frame " << f;
+    }
+}
+
+struct MotionCase {
+    const char* title;
+    Keys keys;
+    Vec2 after1s;
+    float tolerance;
+};
+void PrintTo(const MotionCase& c, std::ostream* os) {
+    *os << c.title;
+}
+
+class ParticleMotion : public ParticleMotionTest,
+                       public ::testing::WithParamInterface<MotionCase> {};
+
+TEST_P(ParticleMotion, MovesBySpeedAngleAndGravity) {
+    const MotionCase& c = GetParam();
+    Keys keys = {
+        {"maxParticles", 1}, {"emissionRate", 60}, {"particleLifespan", 5}, {"positionType", 2}};
+    keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+    auto* system = emitter(keys);
+    step(61);  // emitted in the first frame, then a second of moving
+    ASSERT_EQ(system->getParticleCount(), 1u);
+    const Vec2 at = system->getParticles()[0].offset;
+    EXPECT_NEAR(at.x, c.after1s.x, c.tolerance) << c.title;
+    EXPECT_NEAR(at.y, c.after1s.y, c.tolerance) << c.title;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Particles, ParticleMotion,
+    ::testing::Values(MotionCase{"still without speed or gravity", {}, {0, 0}, 1e-4f},
+                      MotionCase{"speed along the angle, counter-clockwise from +x",
+                                 {{"speed", 100}, {"angle", 90}},
+                                 {0, 100},
+                                 0.01f},
+                      MotionCase{"gravity pulls from rest",
+                                 {{"gravityx", 40}, {"gravityy", -100}},
+                                 {20, -50},
+                                 1.0f},
+                      MotionCase{"a radial emitter circles in to its minimum radius over the life",
+                                 {{"emitterType", 1},
+                                  {"maxRadius", 100},
+                                  {"minRadius", 0},
+                                  {"rotatePerSecond", 90},
+                                  {"gravityy", -100}},
+                                 {0, 80},
+                                 0.01f},
+                      MotionCase{"gravity against the throw",
+                                 {{"speed", 100}, {"angle", 0}, {"gravityx", -100}},
+                                 {50, 0},
+                                 1.0f}),
+    caseName);
+
+TEST_F(ParticleMotionTest, SizeColourAndRotationGoFromStartToFinishOverALife) {
+    auto* system = emitter({{"maxParticles", 1},
+                            {"emissionRate", 60},
+                            {"particleLifespan", 1},
+                            {"startParticleSize", 10},
+                            {"finishParticleSize", 30},
+                            {"rotationStart", 0},
+                            {"rotationEnd", 90},
+                            {"startColorRed", 1},
+                            {"startColorGreen", 0},
+                            {"startColorBlue", 0},
+                            {"startColorAlpha", 1},
+                            {"finishColorRed", 0},
+                            {"finishColorGreen", 0},
+                            {"finishColorBlue", 1},
+                            {"finishColorAlpha", 0}});
+    step();
+    ASSERT_EQ(system->getParticleCount(), 1u);
+    const auto& born = system->getParticles()[0];
+    EXPECT_FLOAT_EQ(born.size, 10);
+    EXPECT_FLOAT_EQ(born.color.r, 1);
+    EXPECT_FLOAT_EQ(born.color.a, 1);
+    step(30);
+    const auto& half = system->getParticles()[0];
+    EXPECT_NEAR(half.size, 20, 1e-3);
+    EXPECT_NEAR(half.rotation, 45, 1e-3);
+    EXPECT_NEAR(half.color.r, 0.5, 1e-4);
+    EXPECT_NEAR(half.color.g, 0, 1e-4);
+    EXPECT_NEAR(half.color.b, 0.5, 1e-4);
+    EXPECT_NEAR(half.color.a, 0.5, 1e-4);
+}
+
+TEST_F(ParticleMotionTest, VariancesSpreadReproduciblyWithoutTheGamesRandomness) {
+    const Keys keys = {{"maxParticles", 50},
+                       {"emissionRate", 600},
+                       {"particleLifespan", 3},
+                       {"startParticleSize", 10},
+                       {"startParticleSizeVariance", 5},
+                       {"speed", 50},
+                       {"speedVariance", 20},
+                       {"angleVariance", 180},
+                       {"sourcePositionVariancex", 30}};
+    engine::platform::seedCRand(11);
+    const int nextRand = engine::platform::crand();
+    engine::platform::setDeviceSeed(5);
+    const unsigned nextSeed = engine::platform::deviceSeed();
+    engine::platform::seedCRand(11);
+    engine::platform::setDeviceSeed(5);
+
+    auto* first = emitter(keys);
+    auto* second = emitter(keys);
+    step(10);
+    ASSERT_EQ(first->getParticleCount(), 50u);
+    ASSERT_EQ(second->getParticleCount(), 50u);
+    float smallest = 100, largest = 0;
+    for (std::size_t i = 0; i < 50; ++i) {
+        const auto& a = first->getParticles()[i];
+        const auto& b = second->getParticles()[i];
+        EXPECT_EQ(a.size, b.size);
+        EXPECT_EQ(a.offset, b.offset);
+        EXPECT_LE(std::fabs(a.offset.x), 30 + 70 * 10 / 60.0f)
+            << "source spread plus 10 frames at most speed";
+        smallest = std::min(smallest, a.size), largest = std::max(largest, a.size);
+    }
+    EXPECT_GE(smallest, 5);
+    EXPECT_LE(largest, 15);
+    EXPECT_GT(largest - smallest, 5) << "sizes spread over their variance";
+    // The game's own draws go on as if no particle had been made.
+    EXPECT_EQ(engine::platform::crand(), nextRand);
+    EXPECT_EQ(engine::platform::deviceSeed(), nextSeed);
+}
+
+struct FollowCase {
+    const char* title;
+    float positionType;
+    Vec2 world;  // where the particle is after the holder moved by +50 and the emitter by +20
+};
+void PrintTo(const FollowCase& c, std::ostream* os) {
+    *os << c.title;
+}
+
+class ParticleFollow : public ParticleMotionTest,
+                       public ::testing::WithParamInterface<FollowCase> {};
+
+TEST_P(ParticleFollow, LivingParticlesFollowByPositionType) {
+    const FollowCase& c = GetParam();
+    auto* holder = engine::Node::create();
+    holder->setPosition(100, 100);
+    scene->addChild(holder);
+    auto* system = emitter({{"maxParticles", 1},
+                            {"emissionRate", 60},
+                            {"particleLifespan", 5},
+                            {"positionType", c.positionType}},
+                           holder);
+    step(2);
+    ASSERT_EQ(system->getParticleCount(), 1u);
+    holder->setPosition(150, 100);
+    system->setPosition(20, 0);
+    step();
+    const Vec2 inNode = engine::ParticleSystem::particlePosition(
+        system->getParticles()[0], system->getParticleFrameToNodeTransform());
+    const Vec2 world = system->getNodeToWorldTransform().apply(inNode);
+    EXPECT_NEAR(world.x, c.world.x, 1e-3) << c.title;
+    EXPECT_NEAR(world.y, c.world.y, 1e-3) << c.title;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Particles, ParticleFollow,
+    ::testing::Values(FollowCase{"free: stays where it was emitted", 0, {100, 100}},
+                      FollowCase{"relative: follows the holder only", 1, {150, 100}},
+                      FollowCase{"grouped: moves with the emitter", 2, {170, 100}}),
     caseName);
 
 // ---- Spinner

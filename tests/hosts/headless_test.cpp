@@ -126,7 +126,10 @@ void expectNodeShape(const Json::Value& node) {
         "rotation", "visible", "opacity", "box",     "picture", "clip",   "text", "children"};
     ASSERT_TRUE(node.isObject());
     std::vector<std::string> names = node.getMemberNames();
-    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), kMembers);
+    // A particle system also tells how many particles are alive.
+    std::set<std::string> expected = kMembers;
+    if (node["class"] == "ParticleSystem") expected.insert("particles");
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected);
     EXPECT_EQ(node["box"].size(), 4u);
     EXPECT_EQ(node["pos"].size(), 2u);
     for (const Json::Value& child : node["children"]) expectNodeShape(child);
@@ -286,6 +289,41 @@ TEST_F(HeadlessHost, TheGamesOwnEndIsTheLastRecord) {
               (std::set<std::string>{"f", "t", "type"}));
     EXPECT_EQ(ends[0]["f"].asInt(), 631);  // the tap's up, one frame after its down
     EXPECT_EQ(r.trace.back(), ends[0]);
+}
+
+// The first node of a class in a dump, or null.
+const Json::Value* findClass(const Json::Value& node, const std::string& name) {
+    if (node["class"] == name) return &node;
+    for (const Json::Value& child : node["children"])
+        if (const Json::Value* found = findClass(child, name)) return found;
+    return nullptr;
+}
+
+// Map, sheep yard, the dirty sheep 2, its washing, and a finger moving over it: the sponge's
+// bubbles show, and the dump counts them.
+TEST_F(HeadlessHost, DumpCountsTheSoapBubblesOfTheWashingGame) {
+    HostRun r = run({"--now", "2026-06-01T10:00:00", "--store", "sheep_2_status=4", "--script", "-",
+                     "--seconds", "30"},
+                    "at 9 tap 512 331\n"     // the title's start
+                    "at 13 tap 872 284\n"    // the lambs: the sheep yard
+                    "at 17 tap 512 334\n"    // sheep 2
+                    "+0.5 tap 762 100\n"     // washing
+                    "+1.5 down 1 552 464\n"  // a finger on the sheep
+                    "+0.1 move 1 560 470\n"
+                    "+0.2 move 1 570 480\n"
+                    "+0 dump\n+0 quit\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto dumps = records(r, "dump");
+    ASSERT_EQ(dumps.size(), 1u);
+    const Json::Value& tree = dumps[0]["tree"];
+    expectNodeShape(tree);
+    const Json::Value* sponge = findClass(tree, "sponge");
+    ASSERT_NE(sponge, nullptr) << "the washing game is not open";
+    const Json::Value* bubbles = findClass(*sponge, "ParticleSystem");
+    ASSERT_NE(bubbles, nullptr);
+    EXPECT_TRUE((*bubbles)["visible"].asBool());
+    EXPECT_GT((*bubbles)["particles"].asInt(), 0);
+    EXPECT_LE((*bubbles)["particles"].asInt(), 40);
 }
 
 TEST_F(HeadlessHost, MalformedScriptLineStopsTheRunBeforeAnythingRuns) {

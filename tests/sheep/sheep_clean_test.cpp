@@ -185,6 +185,10 @@ TEST(SheepCleanBubbles, FoamWhileAFingerMovesOverTheSheep) {
     h.touchDown(kOtherFinger, onSheep.x, onSheep.y);
     h.touchMove(kOtherFinger, onSheep.x + 5, onSheep.y);
     EXPECT_TRUE(bubbles->isVisible());
+    // Our own soap: it foams from the start, never more than it holds.
+    EXPECT_EQ(bubbles->getFile(), "particle/clean.plist");
+    EXPECT_GT(bubbles->getParticleCount(), 0u);
+    EXPECT_LE(bubbles->getParticleCount(), static_cast<std::size_t>(bubbles->getTotalParticles()));
     h.touchMove(kOtherFinger, 5, 5);
     EXPECT_FALSE(bubbles->isVisible());
     h.touchMove(kOtherFinger, onSheep.x, onSheep.y);
@@ -193,6 +197,8 @@ TEST(SheepCleanBubbles, FoamWhileAFingerMovesOverTheSheep) {
     // The bubbles never run out while the washing lasts.
     h.advance(30.0);
     EXPECT_EQ(bubbles->getParent(), layer->spongeTool);
+    EXPECT_FALSE(bubbles->isFinished());
+    EXPECT_GT(bubbles->getParticleCount(), 0u);
 }
 
 TEST(SheepCleanSponge, FollowsOnlyAFingerStillOverIt) {
