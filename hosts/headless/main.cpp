@@ -29,11 +29,6 @@ int usageError(const std::string& message) {
     return kUsageError;
 }
 
-bool isFolder(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The data folder of a run without --data: made in the temporary directory and removed on every
 // way out of main.
 class TemporaryFolder {

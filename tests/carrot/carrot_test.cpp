@@ -557,13 +557,10 @@ TEST(CarrotPull, BalloonsShowThePointsTheUpperOneStartingAt1_4s) {
             const char* shows;
             double at;
         };
-        std::vector<Rise> rises;
-        if (row.big) {
-            rises = {{game->balloonB, game->balloonLabelB, "1", 1.0},
-                     {game->balloonC, game->balloonLabelC, "2", 1.4}};
-        } else {
-            rises = {{game->balloonA, game->balloonLabelA, "1", 1.0}};
-        }
+        const std::vector<Rise> rises =
+            row.big ? std::vector<Rise>{{game->balloonB, game->balloonLabelB, "1", 1.0},
+                                        {game->balloonC, game->balloonLabelC, "2", 1.4}}
+                    : std::vector<Rise>{{game->balloonA, game->balloonLabelA, "1", 1.0}};
         for (const Rise& rise : rises) EXPECT_EQ(rise.label->getString(), rise.shows);
         for (const Rise& rise : rises) {
             SCOPED_TRACE(rise.at);
