@@ -7,9 +7,12 @@
 
 namespace engine {
 
+ActionManager::ActionManager() = default;
+ActionManager::~ActionManager() = default;
+
 void ActionManager::addAction(Action* action, Node* target) {
     if (!action || !target) return;
-    auto e = std::make_shared<Entry>();
+    auto e = std::make_unique<Entry>();
     e->action = action;
     e->target = target;
     // Start values are taken now, as a caller setting up a node expects; stepping waits for the
@@ -17,77 +20,104 @@ void ActionManager::addAction(Action* action, Node* target) {
     action->startWithTarget(target);
     e->started = true;
     e->bornInFrame = frameOpen_ ? frame_ : (inputPhase_ ? frame_ + 1 : 0);
-    entries_.push_back(e);
+    byTarget_[target].push_back(e.get());
+    entries_.push_back(std::move(e));
+}
+
+void ActionManager::retire(Entry& e) {
+    e.dead = true;
+    ++dead_;
+    auto it = byTarget_.find(e.target);
+    if (it == byTarget_.end()) return;
+    auto& list = it->second;
+    list.erase(std::find(list.begin(), list.end(), &e));
+    if (list.empty()) byTarget_.erase(it);
 }
 
 void ActionManager::kill(Entry& e) {
     if (e.dead) return;
-    e.dead = true;
+    retire(e);
     e.action->markCancelled();
+    // Outside a pass the action is let go at once, as before; inside one it may be stepping.
+    if (passDepth_ == 0) {
+        RefPtr<Action> gone;
+        gone.swap(e.action);
+    }
 }
 
 void ActionManager::removeAction(Action* action) {
     for (auto& e : entries_)
         if (!e->dead && e->action.get() == action) kill(*e);
-    sweep();
+    sweep(false);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    for (auto& e : entries_)
-        if (!e->dead && e->target == target) kill(*e);
-    sweep();
+    auto it = byTarget_.find(target);
+    if (it != byTarget_.end()) {
+        std::vector<Entry*> gone = it->second;
+        for (Entry* e : gone) kill(*e);
+    }
+    sweep(false);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    for (auto& e : entries_) {
-        if (!e->dead && e->target == target && e->action->getTag() == tag) {
-            kill(*e);
-            break;
+    auto it = byTarget_.find(target);
+    if (it != byTarget_.end()) {
+        for (Entry* e : it->second) {
+            if (e->action->getTag() == tag) {
+                kill(*e);
+                break;
+            }
         }
     }
-    sweep();
+    sweep(false);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    for (auto& e : entries_)
-        if (!e->dead && e->target == target && e->action->getTag() == tag) return e->action.get();
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return nullptr;
+    for (Entry* e : it->second)
+        if (e->action->getTag() == tag) return e->action.get();
     return nullptr;
 }
 
 int ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-    int n = 0;
-    for (auto& e : entries_)
-        if (!e->dead && e->target == target) ++n;
-    return n;
+    auto it = byTarget_.find(target);
+    return it == byTarget_.end() ? 0 : static_cast<int>(it->second.size());
 }
 
 void ActionManager::removeAll() {
     for (auto& e : entries_) kill(*e);
-    sweep();
+    sweep(true);
 }
 
-void ActionManager::sweep() {
-    if (passDepth_ > 0) return;
+void ActionManager::sweep(bool always) {
+    if (passDepth_ > 0 || dead_ == 0) return;
+    // Between passes a dead entry keeps only its slot; slots go once they are many.
+    if (!always && dead_ * 2 <= entries_.size() && dead_ < 64) return;
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                  [](const std::shared_ptr<Entry>& e) { return e->dead; }),
+                                  [](const std::unique_ptr<Entry>& e) { return e->dead; }),
                    entries_.end());
+    dead_ = 0;
 }
 
 void ActionManager::update(float dt) {
     ++passDepth_;
-    auto snapshot = entries_;
-    for (auto& e : snapshot) {
+    // Actions started during the pass sit past `count` and wait for the next one.
+    const std::size_t count = entries_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Entry* e = entries_[i].get();
         if (e->dead || e->bornInFrame == frame_ || !e->target->isRunning()) continue;
         RefPtr<Node> keepTarget(e->target);
         RefPtr<Action> keepAction = e->action;
         keepAction->step(dt);
         if (!e->dead && keepAction->isDone()) {
-            e->dead = true;
+            retire(*e);
             keepAction->stop();
         }
     }
     --passDepth_;
-    sweep();
+    sweep(true);
 }
 
 }  // namespace engine

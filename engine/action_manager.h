@@ -1,9 +1,12 @@
 // ActionManager: runs every node's actions once per frame, in the order they were started. Actions
 // of a node that is not running wait. A callback may stop, remove or destroy anything, its own
-// node included: the pass works on a snapshot and keeps the node alive while its action steps.
+// node included: the pass walks the entries by index, erases nothing until it ends (the removed are
+// only marked) and keeps the node alive while its action steps. Each node's actions are indexed.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/ref.h"
@@ -15,6 +18,11 @@ class Node;
 
 class ActionManager {
 public:
+    ActionManager();
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
     void addAction(Action* action, Node* target);
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
@@ -42,9 +50,14 @@ private:
         unsigned long bornInFrame = 0;
     };
     void kill(Entry& e);
-    void sweep();
+    // Marks an entry dead and drops it from its target's index.
+    void retire(Entry& e);
+    void sweep(bool always);
 
-    std::vector<std::shared_ptr<Entry>> entries_;
+    std::vector<std::unique_ptr<Entry>> entries_;
+    // The live entries of each target, in starting order.
+    std::unordered_map<const Node*, std::vector<Entry*>> byTarget_;
+    std::size_t dead_ = 0;
     int passDepth_ = 0;
     unsigned long frame_ = 0;
     bool frameOpen_ = false;

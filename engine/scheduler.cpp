@@ -11,28 +11,61 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
+const std::vector<Scheduler::Entry*>* Scheduler::entriesOf(const Ref* target) const {
+    auto it = byTarget_.find(target);
+    return it == byTarget_.end() ? nullptr : &it->second;
+}
+
+void Scheduler::add(std::unique_ptr<Entry> e) {
+    byTarget_[e->target].push_back(e.get());
+    entries_.push_back(std::move(e));
+}
+
+void Scheduler::kill(Entry* e) {
+    if (e->dead) return;
+    e->dead = true;
+    ++dead_;
+    auto it = byTarget_.find(e->target);
+    if (it != byTarget_.end()) {
+        auto& list = it->second;
+        list.erase(std::find(list.begin(), list.end(), e));
+        if (list.empty()) byTarget_.erase(it);
+    }
+    // Outside a pass the callback goes now, as it always did; inside one it may be the callback
+    // that is running, so it waits for the end of the pass.
+    if (passDepth_ == 0) Callback().swap(e->callback);
+}
+
 void Scheduler::scheduleUpdate(Node* target) {
     if (isUpdateScheduled(target)) return;
-    auto e = std::make_shared<Entry>();
+    auto e = std::make_unique<Entry>();
     e->target = target;
     e->node = target;
     e->isUpdate = true;
     e->bornInFrame = frameOpen_ ? frame_ : (inputPhase_ ? frame_ + 1 : 0);
-    entries_.push_back(e);
+    add(std::move(e));
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
-    for (auto& e : entries_)
-        if (!e->dead && e->isUpdate && e->target == target) e->dead = true;
-    sweep();
+    if (auto* list = entriesOf(target)) {
+        std::vector<Entry*> gone;
+        for (Entry* e : *list)
+            if (e->isUpdate) gone.push_back(e);
+        for (Entry* e : gone) kill(e);
+    }
+    sweep(false);
 }
 
 void Scheduler::schedule(Callback callback, Ref* target, float interval, unsigned repeat,
                          float delay, bool followRunning, const std::string& key) {
     // Rescheduling an existing key replaces it and starts counting from zero.
-    for (auto& e : entries_)
-        if (!e->dead && !e->isUpdate && e->target == target && e->key == key) e->dead = true;
-    auto e = std::make_shared<Entry>();
+    if (auto* list = entriesOf(target)) {
+        std::vector<Entry*> gone;
+        for (Entry* e : *list)
+            if (!e->isUpdate && e->key == key) gone.push_back(e);
+        for (Entry* e : gone) kill(e);
+    }
+    auto e = std::make_unique<Entry>();
     e->target = target;
     e->node = followRunning ? static_cast<Node*>(target) : nullptr;
     e->callback = std::move(callback);
@@ -41,51 +74,66 @@ void Scheduler::schedule(Callback callback, Ref* target, float interval, unsigne
     e->delay = delay;
     e->repeat = repeat;
     e->bornInFrame = frameOpen_ ? frame_ : (inputPhase_ ? frame_ + 1 : 0);
-    entries_.push_back(e);
-    sweep();
+    add(std::move(e));
+    sweep(false);
 }
 
 void Scheduler::unschedule(const std::string& key, Ref* target) {
-    for (auto& e : entries_)
-        if (!e->dead && !e->isUpdate && e->target == target && e->key == key) e->dead = true;
-    sweep();
+    if (auto* list = entriesOf(target)) {
+        std::vector<Entry*> gone;
+        for (Entry* e : *list)
+            if (!e->isUpdate && e->key == key) gone.push_back(e);
+        for (Entry* e : gone) kill(e);
+    }
+    sweep(false);
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
-    for (auto& e : entries_)
-        if (e->target == target) e->dead = true;
-    sweep();
+    if (auto* list = entriesOf(target)) {
+        std::vector<Entry*> gone = *list;
+        for (Entry* e : gone) kill(e);
+    }
+    sweep(false);
 }
 
 void Scheduler::unscheduleAll() {
-    for (auto& e : entries_) e->dead = true;
-    sweep();
+    for (auto& e : entries_) kill(e.get());
+    sweep(true);
 }
 
 bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
-    for (auto& e : entries_)
-        if (!e->dead && !e->isUpdate && e->target == target && e->key == key) return true;
+    if (auto* list = entriesOf(target))
+        for (const Entry* e : *list)
+            if (!e->isUpdate && e->key == key) return true;
     return false;
 }
 
 bool Scheduler::isUpdateScheduled(const Ref* target) const {
-    for (auto& e : entries_)
-        if (!e->dead && e->isUpdate && e->target == target) return true;
+    if (auto* list = entriesOf(target))
+        for (const Entry* e : *list)
+            if (e->isUpdate) return true;
     return false;
 }
 
-void Scheduler::sweep() {
-    if (passDepth_ > 0) return;
+void Scheduler::sweep(bool always) {
+    if (passDepth_ > 0 || dead_ == 0) return;
+    // Between passes the dead keep only their slot (their callbacks went with them); the slots
+    // are dropped once they are many, so removing one entry never costs a walk over all.
+    if (!always && dead_ * 2 <= entries_.size() && dead_ < 64) return;
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                  [](const std::shared_ptr<Entry>& e) { return e->dead; }),
+                                  [](const std::unique_ptr<Entry>& e) { return e->dead; }),
                    entries_.end());
+    dead_ = 0;
 }
 
 void Scheduler::update(float dt) {
     ++passDepth_;
-    auto snapshot = entries_;
+    // Entries made during the pass sit past `count` and wait for the next one; nothing is erased
+    // before the pass ends, so an index stays valid through any callback.
+    const std::size_t count = entries_.size();
     // Per-frame updates first.
-    for (auto& e : snapshot) {
+    for (std::size_t i = 0; i < count; ++i) {
+        Entry* e = entries_[i].get();
         if (e->dead || !e->isUpdate) continue;
         if (e->bornInFrame == frame_) continue;
         if (e->node && !e->node->isRunning()) continue;
@@ -93,7 +141,8 @@ void Scheduler::update(float dt) {
         e->node->update(dt);
     }
     // Then interval timers; at most one fire each per pass, leftover capped at one interval.
-    for (auto& e : snapshot) {
+    for (std::size_t i = 0; i < count; ++i) {
+        Entry* e = entries_[i].get();
         if (e->dead || e->isUpdate) continue;
         if (e->bornInFrame == frame_) continue;
         if (e->node && !e->node->isRunning()) continue;
@@ -106,13 +155,13 @@ void Scheduler::update(float dt) {
         e->firstFireDone = true;
         bool last = e->repeat != kRepeatForever && e->fired >= e->repeat;
         ++e->fired;
-        if (last) e->dead = true;
+        if (last) kill(e);
         RefPtr<Ref> keep(e->target);
-        Callback cb = e->callback;  // the entry may be replaced while its callback runs
-        cb(dt);
+        // A replaced or removed entry keeps its callback until the pass ends, so it may run on.
+        e->callback(dt);
     }
     --passDepth_;
-    sweep();
+    sweep(true);
 }
 
 }  // namespace engine

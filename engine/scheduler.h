@@ -1,11 +1,15 @@
 // Scheduler: per-frame updates and interval timers. Node-bound entries fire only while their node
 // runs; free entries (a service object that never enters a scene) fire whenever the main loop runs.
 // Entries added during a pass start counting on the next pass; removed ones are skipped at once.
+// A pass walks the entries by index (nothing is erased while it runs), and each target's entries
+// are indexed, so scheduling and removing cost the same however many timers exist.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/ref.h"
@@ -68,9 +72,15 @@ private:
         bool dead = false;
         unsigned long bornInFrame = 0;  // 0: made between frames
     };
-    void sweep();
+    void add(std::unique_ptr<Entry> e);
+    void kill(Entry* e);
+    void sweep(bool always);
+    const std::vector<Entry*>* entriesOf(const Ref* target) const;
 
-    std::vector<std::shared_ptr<Entry>> entries_;
+    std::vector<std::unique_ptr<Entry>> entries_;
+    // The live entries of each target, in scheduling order.
+    std::unordered_map<const Ref*, std::vector<Entry*>> byTarget_;
+    std::size_t dead_ = 0;
     int passDepth_ = 0;
     unsigned long frame_ = 0;
     bool frameOpen_ = false;
