@@ -94,7 +94,7 @@ void ActionManager::removeAll() {
 void ActionManager::sweep(bool always) {
     if (passDepth_ > 0 || dead_ == 0) return;
     // Between passes a dead entry keeps only its slot; slots go once they are many.
-    if (!always && dead_ * 2 <= entries_.size() && dead_ < 64) return;
+    if (!always && dead_ * 2 <= entries_.size()) return;
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
                                   [](const std::unique_ptr<Entry>& e) { return e->dead; }),
                    entries_.end());

@@ -119,7 +119,7 @@ void Scheduler::sweep(bool always) {
     if (passDepth_ > 0 || dead_ == 0) return;
     // Between passes the dead keep only their slot (their callbacks went with them); the slots
     // are dropped once they are many, so removing one entry never costs a walk over all.
-    if (!always && dead_ * 2 <= entries_.size() && dead_ < 64) return;
+    if (!always && dead_ * 2 <= entries_.size()) return;
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
                                   [](const std::unique_ptr<Entry>& e) { return e->dead; }),
                    entries_.end());
