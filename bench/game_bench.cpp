@@ -56,7 +56,8 @@ struct Options {
     int maxNodes = 100000;
     std::string data = "bench-data";
     std::string headless;
-    std::string only;  // one group: scenes, scaling, xmas, flush, headless
+    std::string only;         // one group: scenes, scaling, xmas, flush, headless
+    std::string scalingCase;  // only the scaling cases whose name holds this
 };
 
 // ---- The table
@@ -99,7 +100,8 @@ public:
         platform::setDeviceSeed(1);
         engine::HostBridge::getInstance()->setHost(&host_);
         auto* director = engine::Director::getInstance();
-        director->setOpenGLView(engine::View::createWithRect("bench", engine::Rect(0, 0, 1024, 768)));
+        director->setOpenGLView(
+            engine::View::createWithRect("bench", engine::Rect(0, 0, 1024, 768)));
         app_ = new GameApp();
         app_->initGLContextAttrs();
         app_->applicationDidFinishLaunching();
@@ -269,10 +271,14 @@ engine::Node* buildBusy(engine::Node* parent, int n) {
 using Case = std::function<double(int n)>;
 
 void scaling(const Options& o, const char* what, const Case& measure) {
+    if (!o.scalingCase.empty() && std::string(what).find(o.scalingCase) == std::string::npos)
+        return;
     std::vector<double> seconds;
     std::string figure, growth;
     for (int n = 1000; n <= o.maxNodes; n *= 10) {
+        // The best of three: the machine is shared, and a slower run says nothing of the code.
         double s = measure(n);
+        for (int i = 0; i < 2; ++i) s = std::min(s, measure(n));
         if (!seconds.empty()) {
             growth += (growth.empty() ? "x" : ", x") + fmt("%.1f", s / seconds.back());
         }
@@ -363,8 +369,9 @@ void benchXmasMap(const Options& o, int ornaments) {
     list.clear();
     std::mt19937 random(3);
     for (int i = 0; i < ornaments; ++i)
-        list.push_back({static_cast<int>(random() % 220 + 20), static_cast<int>(random() % 320 + 60),
-                        static_cast<int>(random() % 40) - 20, 0.4f, static_cast<int>(i % 3 + 1)});
+        list.push_back({static_cast<int>(random() % 220 + 20),
+                        static_cast<int>(random() % 320 + 60), static_cast<int>(random() % 40) - 20,
+                        0.4f, static_cast<int>(i % 3 + 1)});
     goToXmasMap();
     double worst = 0, total = 0;
     for (int i = 0; i < 600 && !Game::settled("map_xmas"); ++i) {
@@ -432,7 +439,8 @@ std::string sessionScript(double seconds) {
     for (int i = 0; t < seconds - 30; ++i) {
         const char* b = buttons[i % 4];
         if (b[0] == 'Y') {
-            std::snprintf(line, sizeof line, "at %.1f tap 872 284\nat %.1f tap 262 100\n", t, t + 4);
+            std::snprintf(line, sizeof line, "at %.1f tap 872 284\nat %.1f tap 262 100\n", t,
+                          t + 4);
             t += 8;
         } else {
             std::snprintf(line, sizeof line, "at %.1f tap %s\n", t, b);
@@ -440,7 +448,8 @@ std::string sessionScript(double seconds) {
         }
         s += line;
         for (int k = 0; k < 6; ++k, t += 1) {
-            std::snprintf(line, sizeof line, "at %.1f tap %d %d\n", t, 200 + k * 120, 300 + k % 3 * 100);
+            std::snprintf(line, sizeof line, "at %.1f tap %d %d\n", t, 200 + k * 120,
+                          300 + k % 3 * 100);
             s += line;
         }
         std::snprintf(line, sizeof line, "at %.1f key back\nat %.1f key back\n", t, t + 2);
@@ -461,8 +470,8 @@ void benchHeadless(const Options& o) {
         std::filesystem::create_directories(dir);
         std::string trace = o.data + "-session.trace";
         std::string command = "'" + o.headless + "' --script '" + script + "' --trace '" + trace +
-                              "' --data '" + dir + "' --now " + when +
-                              " --seconds " + fmt("%.0f", seconds);
+                              "' --data '" + dir + "' --now " + when + " --seconds " +
+                              fmt("%.0f", seconds);
         auto t0 = Clock::now();
         int rc = std::system(command.c_str());
         double wall = since(t0);
@@ -505,10 +514,12 @@ int main(int argc, char** argv) {
             o.headless = next();
         } else if (a == "--only") {
             o.only = next();
+        } else if (a == "--case") {
+            o.scalingCase = next();
         } else {
             std::fprintf(stderr,
                          "usage: %s [--quick] [--scene-seconds S] [--max-nodes N] [--data DIR] "
-                         "[--headless BIN] [--only GROUP]\n",
+                         "[--headless BIN] [--only GROUP] [--case TEXT]\n",
                          argv[0]);
             return 2;
         }

@@ -20,18 +20,15 @@ void ActionManager::addAction(Action* action, Node* target) {
     action->startWithTarget(target);
     e->started = true;
     e->bornInFrame = frameOpen_ ? frame_ : (inputPhase_ ? frame_ + 1 : 0);
-    byTarget_[target].push_back(e.get());
+    target->actionEntries_.push_back(e.get());
     entries_.push_back(std::move(e));
 }
 
 void ActionManager::retire(Entry& e) {
     e.dead = true;
     ++dead_;
-    auto it = byTarget_.find(e.target);
-    if (it == byTarget_.end()) return;
-    auto& list = it->second;
+    auto& list = e.target->actionEntries_;
     list.erase(std::find(list.begin(), list.end(), &e));
-    if (list.empty()) byTarget_.erase(it);
 }
 
 void ActionManager::kill(Entry& e) {
@@ -52,38 +49,34 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    auto it = byTarget_.find(target);
-    if (it != byTarget_.end()) {
-        std::vector<Entry*> gone = it->second;
+    if (!target) return;
+    if (!target->actionEntries_.empty()) {
+        std::vector<Entry*> gone = target->actionEntries_;
         for (Entry* e : gone) kill(*e);
     }
     sweep(false);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    auto it = byTarget_.find(target);
-    if (it != byTarget_.end()) {
-        for (Entry* e : it->second) {
-            if (e->action->getTag() == tag) {
-                kill(*e);
-                break;
-            }
+    if (!target) return;
+    for (Entry* e : target->actionEntries_) {
+        if (e->action->getTag() == tag) {
+            kill(*e);
+            break;
         }
     }
     sweep(false);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    auto it = byTarget_.find(target);
-    if (it == byTarget_.end()) return nullptr;
-    for (Entry* e : it->second)
+    if (!target) return nullptr;
+    for (Entry* e : target->actionEntries_)
         if (e->action->getTag() == tag) return e->action.get();
     return nullptr;
 }
 
 int ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-    auto it = byTarget_.find(target);
-    return it == byTarget_.end() ? 0 : static_cast<int>(it->second.size());
+    return target ? static_cast<int>(target->actionEntries_.size()) : 0;
 }
 
 void ActionManager::removeAll() {

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/ref.h"
@@ -41,27 +40,29 @@ public:
     void closeFrame() { frameOpen_ = false; }
     void setInputPhase(bool on) { inputPhase_ = on; }
 
+    // The record of one started action; each node files its own, so none is ever searched for.
+    struct Entry;
+
 private:
-    struct Entry {
-        RefPtr<Action> action;
-        Node* target = nullptr;
-        bool started = false;
-        bool dead = false;
-        unsigned long bornInFrame = 0;
-    };
     void kill(Entry& e);
     // Marks an entry dead and drops it from its target's index.
     void retire(Entry& e);
     void sweep(bool always);
 
     std::vector<std::unique_ptr<Entry>> entries_;
-    // The live entries of each target, in starting order.
-    std::unordered_map<const Node*, std::vector<Entry*>> byTarget_;
     std::size_t dead_ = 0;
     int passDepth_ = 0;
     unsigned long frame_ = 0;
     bool frameOpen_ = false;
     bool inputPhase_ = false;
+};
+
+struct ActionManager::Entry {
+    RefPtr<Action> action;
+    Node* target = nullptr;
+    bool started = false;
+    bool dead = false;
+    unsigned long bornInFrame = 0;
 };
 
 }  // namespace engine

@@ -80,7 +80,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->serial_ = ++serial_;
     listener->slot_ = listeners_.size();
     listeners_.push_back(listener);
-    byNode_[node].push_back(listener);
+    node->listeners_.push_back(listener);
     ++listenersVersion_;
 }
 
@@ -104,12 +104,8 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     ++holes_;
     ++listenersVersion_;
     if (listener->node_) {
-        auto it = byNode_.find(listener->node_);
-        if (it != byNode_.end()) {
-            auto& list = it->second;
-            list.erase(std::find(list.begin(), list.end(), listener));
-            if (list.empty()) byNode_.erase(it);
-        }
+        auto& list = listener->node_->listeners_;
+        list.erase(std::find(list.begin(), list.end(), listener));
     }
     if (listener->kind_ == EventListener::Kind::TouchOneByOne)
         static_cast<EventListenerTouchOneByOne*>(listener)->claimed_.clear();
@@ -126,9 +122,8 @@ void EventDispatcher::compact() {
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node) {
-    auto it = byNode_.find(node);
-    if (it == byNode_.end()) return;
-    std::vector<EventListener*> gone = it->second;
+    if (!node || node->listeners_.empty()) return;
+    std::vector<EventListener*> gone = node->listeners_;
     for (auto* l : gone) removeEventListener(l);
 }
 

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/event.h"
@@ -53,7 +52,6 @@ private:
     // Removed listeners leave a null slot until compact(); holes_ counts them.
     std::vector<EventListener*> listeners_;
     std::size_t holes_ = 0;
-    std::unordered_map<const Node*, std::vector<EventListener*>> byNode_;
     std::uint64_t listenersVersion_ = 0;
     struct Order {
         bool valid = false;

@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/action_manager.h"
 #include "engine/geometry.h"
 #include "engine/ref.h"
+#include "engine/scheduler.h"
 
 namespace engine {
 
 class Action;
+class EventListener;
 class Touch;
 
 class Node : public Ref {
@@ -175,8 +178,15 @@ private:
     mutable int maxChildZ_ = 0;
     // This node's index in its parent's children_.
     mutable std::size_t slot_ = 0;
-    // Place in drawing order, valid while drawStamp_ matches the dispatcher's last numbering.
+    // What the engine's managers keep for this node, so none of them searches for it: its live
+    // actions, timers and listeners, each in starting order.
+    friend class ActionManager;
+    friend class Scheduler;
     friend class EventDispatcher;
+    std::vector<ActionManager::Entry*> actionEntries_;
+    std::vector<Scheduler::Entry*> timerEntries_;
+    std::vector<EventListener*> listeners_;
+    // Place in drawing order, valid while drawStamp_ matches the dispatcher's last numbering.
     mutable std::uint64_t drawStamp_ = 0;
     mutable long drawIndex_ = 0;
     int localZ_ = 0;

@@ -12,12 +12,18 @@ constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
 const std::vector<Scheduler::Entry*>* Scheduler::entriesOf(const Ref* target) const {
+    if (auto* node = dynamic_cast<const Node*>(target)) return &node->timerEntries_;
     auto it = byTarget_.find(target);
     return it == byTarget_.end() ? nullptr : &it->second;
 }
 
+std::vector<Scheduler::Entry*>& Scheduler::listOf(Entry* e) {
+    return e->filedIn ? e->filedIn->timerEntries_ : byTarget_[e->target];
+}
+
 void Scheduler::add(std::unique_ptr<Entry> e) {
-    byTarget_[e->target].push_back(e.get());
+    e->filedIn = e->node ? e->node : dynamic_cast<Node*>(e->target);
+    listOf(e.get()).push_back(e.get());
     entries_.push_back(std::move(e));
 }
 
@@ -25,12 +31,9 @@ void Scheduler::kill(Entry* e) {
     if (e->dead) return;
     e->dead = true;
     ++dead_;
-    auto it = byTarget_.find(e->target);
-    if (it != byTarget_.end()) {
-        auto& list = it->second;
-        list.erase(std::find(list.begin(), list.end(), e));
-        if (list.empty()) byTarget_.erase(it);
-    }
+    auto& list = listOf(e);
+    list.erase(std::find(list.begin(), list.end(), e));
+    if (!e->filedIn && list.empty()) byTarget_.erase(e->target);
     // Outside a pass the callback goes now, as it always did; inside one it may be the callback
     // that is running, so it waits for the end of the pass.
     if (passDepth_ == 0) Callback().swap(e->callback);

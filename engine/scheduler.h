@@ -56,35 +56,42 @@ public:
     // frame (the one the input is stamped with), so it first counts in the frame after.
     void setInputPhase(bool on) { inputPhase_ = on; }
 
+    // The record of one timer or per-frame update. A node files its own; other targets are
+    // filed here.
+    struct Entry;
+
 private:
-    struct Entry {
-        Ref* target = nullptr;
-        Node* node = nullptr;  // set when the entry follows a node's running state
-        bool isUpdate = false;
-        Callback callback;
-        std::string key;
-        double interval = 0;
-        double delay = 0;
-        double elapsed = 0;
-        bool firstFireDone = false;
-        unsigned repeat = kRepeatForever;
-        unsigned fired = 0;
-        bool dead = false;
-        unsigned long bornInFrame = 0;  // 0: made between frames
-    };
     void add(std::unique_ptr<Entry> e);
     void kill(Entry* e);
     void sweep(bool always);
     const std::vector<Entry*>* entriesOf(const Ref* target) const;
+    std::vector<Entry*>& listOf(Entry* e);
 
     std::vector<std::unique_ptr<Entry>> entries_;
-    // The live entries of each target, in scheduling order.
+    // The live entries of targets that are not nodes, in scheduling order.
     std::unordered_map<const Ref*, std::vector<Entry*>> byTarget_;
     std::size_t dead_ = 0;
     int passDepth_ = 0;
     unsigned long frame_ = 0;
     bool frameOpen_ = false;
     bool inputPhase_ = false;
+};
+
+struct Scheduler::Entry {
+    Ref* target = nullptr;
+    Node* node = nullptr;     // set when the entry follows a node's running state
+    Node* filedIn = nullptr;  // the node whose list holds the entry; null: byTarget_
+    bool isUpdate = false;
+    Callback callback;
+    std::string key;
+    double interval = 0;
+    double delay = 0;
+    double elapsed = 0;
+    bool firstFireDone = false;
+    unsigned repeat = kRepeatForever;
+    unsigned fired = 0;
+    bool dead = false;
+    unsigned long bornInFrame = 0;  // 0: made between frames
 };
 
 }  // namespace engine
