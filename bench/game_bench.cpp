@@ -39,16 +39,13 @@
 #include "engine/settings_store.h"
 #include "engine/sprite.h"
 #include "engine/view.h"
+#include "bench_game.h"
 #include "front/xmas_tree.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr double kFrame = 1.0 / 60;
+using namespace bench;
 
-double since(Clock::time_point t0) {
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
 
 struct Options {
     bool quick = false;
@@ -58,107 +55,8 @@ struct Options {
     std::string headless;
     std::string only;         // one group: scenes, scaling, xmas, flush, headless
     std::string scalingCase;  // only the scaling cases whose name holds this
+    bool noHeader = false;
 };
-
-// ---- The table
-
-struct Row {
-    std::string what, figure, note;
-};
-std::vector<Row> rows;
-
-void row(std::string what, std::string figure, std::string note = "") {
-    std::printf("  %-44s %-40s %s\n", what.c_str(), figure.c_str(), note.c_str());
-    std::fflush(stdout);
-    rows.push_back({std::move(what), std::move(figure), std::move(note)});
-}
-
-// Formats up to three numbers; every format given is a literal of this file.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-std::string fmt(const char* format, double a, double b = 0, double c = 0) {
-    char text[160];
-    std::snprintf(text, sizeof text, format, a, b, c);
-    return text;
-}
-#pragma GCC diagnostic pop
-
-// ---- The game, as a host runs it
-
-class Game {
-public:
-    Game(const std::string& dataDir, std::time_t now) {
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        engine::setLogToStderr(false);
-        engine::FileUtils::getInstance()->setWritablePath(dataDir + "/");
-        namespace platform = engine::platform;
-        platform::reset();
-        platform::setNow(now);
-        platform::setCurrentLanguage(platform::kEnglish);
-        platform::seedCRand(1);
-        platform::setDeviceSeed(1);
-        engine::HostBridge::getInstance()->setHost(&host_);
-        auto* director = engine::Director::getInstance();
-        director->setOpenGLView(
-            engine::View::createWithRect("bench", engine::Rect(0, 0, 1024, 768)));
-        app_ = new GameApp();
-        app_->initGLContextAttrs();
-        app_->applicationDidFinishLaunching();
-    }
-    ~Game() {
-        delete app_;
-        Management::releaseManagement();
-        engine::Director::destroyInstance();
-        engine::SettingsStore::destroyInstance();
-        engine::AudioEngine::destroyInstance();
-        engine::HostBridge::destroyInstance();
-        engine::Assets::instance().reset();
-        engine::platform::reset();
-    }
-    Game(const Game&) = delete;
-    Game& operator=(const Game&) = delete;
-
-    // One frame with its input; answers the seconds it took.
-    double frame(const std::function<void()>& input = nullptr) {
-        auto t0 = Clock::now();
-        if (input) input();
-        engine::Director::getInstance()->mainLoop(static_cast<float>(kFrame));
-        double s = since(t0);
-        engine::platform::advanceClock(kFrame);
-        return s;
-    }
-    static std::string sceneName() {
-        auto* scene = engine::Director::getInstance()->getRunningScene();
-        if (!scene) return "";
-        const auto& children = scene->getChildren();
-        return children.empty() ? scene->getClassName() : children.front()->getClassName();
-    }
-    static bool settled(const std::string& name) {
-        auto* d = engine::Director::getInstance();
-        return sceneName() == name && !d->isInTransition() && !d->hasPendingScene();
-    }
-    // Frames until the scene runs with its fade over (at most `seconds`).
-    bool reach(const std::string& name, double seconds = 10) {
-        for (int i = 0; i < seconds * 60; ++i) {
-            if (settled(name)) return true;
-            frame();
-        }
-        return settled(name);
-    }
-    static void touch(engine::TouchPhase phase, float x, float y) {
-        engine::Director::getInstance()->getEventDispatcher()->dispatchTouches(
-            phase, {engine::TouchPoint{0, {x, y}}});
-    }
-
-private:
-    engine::RecordingHost host_;
-    GameApp* app_ = nullptr;
-};
-
-std::time_t date(int month, int day) {
-    return engine::platform::makeLocalTime(2026, month, day, 10, 0, 0);
-}
 
 // ---- Real scenes
 
@@ -305,21 +203,27 @@ void benchScaling(const Options& o) {
         engine::AutoreleasePool::drain();
         return since(t0);
     });
-    scaling(o, "1% remove themselves in one frame", [](int n) {
+    // The frame in which they go, less a plain frame of the same nodes: what the removals cost.
+    scaling(o, "1% remove themselves in one frame (beyond a plain frame)", [](int n) {
         Stage stage;
         engine::Node* layer = buildBusy(stage.scene, n);
         std::vector<engine::Node*> children = layer->getChildren();
         for (std::size_t i = 0; i < children.size(); i += 100)
             children[i]->runAction(engine::Sequence::create(engine::DelayTime::create(0.1f),
                                                             engine::RemoveSelf::create()));
-        for (int f = 0; f < 3; ++f) Stage::step();
-        double worst = 0;
-        for (int f = 0; f < 6; ++f) {
+        Stage::step();
+        double plain = 1e9, removal = 0;
+        for (int f = 0; f < 8; ++f) {
+            std::size_t before = layer->getChildrenCount();
             auto t0 = Clock::now();
             Stage::step();
-            worst = std::max(worst, since(t0));
+            double s = since(t0);
+            if (layer->getChildrenCount() < before)
+                removal = s;
+            else
+                plain = std::min(plain, s);
         }
-        return worst;
+        return std::max(0.0, removal - plain);
     });
     scaling(o, "schedule a timer on each node", [](int n) {
         Stage stage;
@@ -349,6 +253,9 @@ void benchScaling(const Options& o) {
             dispatcher->addEventListenerWithSceneGraphPriority(l, node);
         }
         Stage::step();
+        // The first tap orders the listeners; the tree stands still after it, so the order holds.
+        dispatcher->dispatchTouches(engine::TouchPhase::Began, {engine::TouchPoint{0, {1, 1}}});
+        dispatcher->dispatchTouches(engine::TouchPhase::Ended, {engine::TouchPoint{0, {1, 1}}});
         constexpr int kTaps = 20;
         auto t0 = Clock::now();
         for (int i = 0; i < kTaps; ++i) {
@@ -514,6 +421,8 @@ int main(int argc, char** argv) {
             o.headless = next();
         } else if (a == "--only") {
             o.only = next();
+        } else if (a == "--no-header") {
+            o.noHeader = true;
         } else if (a == "--case") {
             o.scalingCase = next();
         } else {
@@ -525,7 +434,7 @@ int main(int argc, char** argv) {
         }
     }
     o.data = std::filesystem::absolute(o.data).string();
-    std::printf("  %-44s %-40s %s\n", "case", "figure", "note");
+    if (!o.noHeader) header();
     auto wanted = [&o](const char* group) { return o.only.empty() || o.only == group; };
     if (wanted("scenes")) benchScenes(o);
     if (wanted("scaling")) benchScaling(o);
