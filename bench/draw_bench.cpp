@@ -67,17 +67,19 @@ int main(int argc, char** argv) {
     }
     data = std::filesystem::absolute(data).string();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        row("desktop drawing (barn at Christmas)", "not run", std::string("no display: ") + SDL_GetError());
+        row("desktop drawing (barn at Christmas)", "not run",
+            std::string("no display: ") + SDL_GetError());
         return 0;
     }
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
-    SDL_Window* window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          1024, 768, 0);
+    SDL_Window* window =
+        SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768, 0);
     SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (window && !sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl) {
-        row("desktop drawing (barn at Christmas)", "not run", std::string("no renderer: ") + SDL_GetError());
+        row("desktop drawing (barn at Christmas)", "not run",
+            std::string("no renderer: ") + SDL_GetError());
         return 0;
     }
     SDL_RendererInfo info{};
@@ -99,7 +101,8 @@ int main(int argc, char** argv) {
         const int frames = quick ? 5 : 300;
         const int rounds = quick ? 1 : 7;
         std::vector<double> ours, theirs, ratios;
-        timeFrames(sdl, frames / 5 + 1, [&] { renderer.render(); });  // textures loaded, caches warm
+        timeFrames(sdl, frames / 5 + 1,
+                   [&] { renderer.render(); });  // textures loaded, caches warm
         for (int i = 0; i < rounds; ++i) {
             double a = timeFrames(sdl, frames, [&] { renderer.render(); });
             double b = timeFrames(sdl, frames, [&] { raw(sdl, drawn); });
@@ -109,7 +112,8 @@ int main(int argc, char** argv) {
             std::sort(v.begin(), v.end());
             return v[v.size() / 2];
         };
-        row(fmt("desktop drawing, barn at Christmas (%.0f rectangles)", static_cast<double>(drawn.size())),
+        row(fmt("desktop drawing, barn at Christmas (%.0f rectangles)",
+                static_cast<double>(drawn.size())),
             fmt("%.3f ms vs raw SDL %.3f ms per frame", median(ours) * 1e3, median(theirs) * 1e3),
             fmt("ratio %.2f (median of %.0f pairs), ", median(ratios), rounds) +
                 (info.name ? info.name : "?") + " renderer");

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_game.h"
 #include "core/GameApp.h"
 #include "core/Management.h"
 #include "core/SceneChanges.h"
@@ -39,13 +40,11 @@
 #include "engine/settings_store.h"
 #include "engine/sprite.h"
 #include "engine/view.h"
-#include "bench_game.h"
 #include "front/xmas_tree.h"
 
 namespace {
 
 using namespace bench;
-
 
 struct Options {
     bool quick = false;

@@ -20,6 +20,7 @@ void ActionManager::addAction(Action* action, Node* target) {
     action->startWithTarget(target);
     e->started = true;
     e->bornInFrame = frameOpen_ ? frame_ : (inputPhase_ ? frame_ + 1 : 0);
+    e->seq = ++nextSeq_;
     target->actionEntries_.push_back(e.get());
     entries_.push_back(std::move(e));
 }
@@ -27,6 +28,7 @@ void ActionManager::addAction(Action* action, Node* target) {
 void ActionManager::retire(Entry& e) {
     e.dead = true;
     ++dead_;
+    if (passDepth_ > 0) killedInPass_.push_back(&e);
     auto& list = e.target->actionEntries_;
     list.erase(std::find(list.begin(), list.end(), &e));
 }
@@ -40,6 +42,26 @@ void ActionManager::kill(Entry& e) {
         RefPtr<Action> gone;
         gone.swap(e.action);
     }
+}
+
+void ActionManager::releaseKilledInPass() {
+    if (killedInPass_.empty()) return;
+    std::vector<Entry*> killed;
+    killed.swap(killedInPass_);
+    // What goes may take nodes with it, whose removals must not drop the entries still listed.
+    ++holdSweep_;
+    // Those started during the pass went first, then the pass's own, each in starting order.
+    const unsigned long long start = passStartSeq_;
+    std::sort(killed.begin(), killed.end(), [start](const Entry* a, const Entry* b) {
+        bool newA = a->seq > start, newB = b->seq > start;
+        if (newA != newB) return newA;
+        return a->seq < b->seq;
+    });
+    for (Entry* e : killed) {
+        RefPtr<Action> gone;
+        gone.swap(e->action);
+    }
+    --holdSweep_;
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -85,7 +107,7 @@ void ActionManager::removeAll() {
 }
 
 void ActionManager::sweep(bool always) {
-    if (passDepth_ > 0 || dead_ == 0) return;
+    if (passDepth_ > 0 || holdSweep_ > 0 || dead_ == 0) return;
     // Between passes a dead entry keeps only its slot; slots go once they are many.
     if (!always && dead_ * 2 <= entries_.size()) return;
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
@@ -95,6 +117,7 @@ void ActionManager::sweep(bool always) {
 }
 
 void ActionManager::update(float dt) {
+    if (passDepth_ == 0) passStartSeq_ = nextSeq_;
     ++passDepth_;
     // Actions started during the pass sit past `count` and wait for the next one.
     const std::size_t count = entries_.size();
@@ -110,7 +133,8 @@ void ActionManager::update(float dt) {
         }
     }
     --passDepth_;
-    sweep(true);
+    if (passDepth_ == 0) releaseKilledInPass();
+    sweep(false);
 }
 
 }  // namespace engine

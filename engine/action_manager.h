@@ -47,11 +47,17 @@ private:
     void kill(Entry& e);
     // Marks an entry dead and drops it from its target's index.
     void retire(Entry& e);
+    // Lets go of the actions of entries that died during the pass just ended, in the order they
+    // would have gone with the pass's own copy of the entries.
+    void releaseKilledInPass();
     void sweep(bool always);
 
     std::vector<std::unique_ptr<Entry>> entries_;
     std::size_t dead_ = 0;
+    std::vector<Entry*> killedInPass_;
+    unsigned long long nextSeq_ = 0, passStartSeq_ = 0;
     int passDepth_ = 0;
+    int holdSweep_ = 0;
     unsigned long frame_ = 0;
     bool frameOpen_ = false;
     bool inputPhase_ = false;
@@ -63,6 +69,7 @@ struct ActionManager::Entry {
     bool started = false;
     bool dead = false;
     unsigned long bornInFrame = 0;
+    unsigned long long seq = 0;  // starting order
 };
 
 }  // namespace engine

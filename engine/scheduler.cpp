@@ -22,6 +22,7 @@ std::vector<Scheduler::Entry*>& Scheduler::listOf(Entry* e) {
 }
 
 void Scheduler::add(std::unique_ptr<Entry> e) {
+    e->seq = ++nextSeq_;
     e->filedIn = e->node ? e->node : dynamic_cast<Node*>(e->target);
     listOf(e.get()).push_back(e.get());
     entries_.push_back(std::move(e));
@@ -36,7 +37,27 @@ void Scheduler::kill(Entry* e) {
     if (!e->filedIn && list.empty()) byTarget_.erase(e->target);
     // Outside a pass the callback goes now, as it always did; inside one it may be the callback
     // that is running, so it waits for the end of the pass.
-    if (passDepth_ == 0) Callback().swap(e->callback);
+    if (passDepth_ == 0)
+        Callback().swap(e->callback);
+    else
+        killedInPass_.push_back(e);
+}
+
+void Scheduler::releaseKilledInPass() {
+    if (killedInPass_.empty()) return;
+    std::vector<Entry*> killed;
+    killed.swap(killedInPass_);
+    // What goes may take nodes with it, whose removals must not drop the entries still listed.
+    ++holdSweep_;
+    // Those made during the pass went first, then the pass's own, each in scheduling order.
+    const unsigned long long start = passStartSeq_;
+    std::sort(killed.begin(), killed.end(), [start](const Entry* a, const Entry* b) {
+        bool newA = a->seq > start, newB = b->seq > start;
+        if (newA != newB) return newA;
+        return a->seq < b->seq;
+    });
+    for (Entry* e : killed) Callback().swap(e->callback);
+    --holdSweep_;
 }
 
 void Scheduler::scheduleUpdate(Node* target) {
@@ -119,7 +140,7 @@ bool Scheduler::isUpdateScheduled(const Ref* target) const {
 }
 
 void Scheduler::sweep(bool always) {
-    if (passDepth_ > 0 || dead_ == 0) return;
+    if (passDepth_ > 0 || holdSweep_ > 0 || dead_ == 0) return;
     // Between passes the dead keep only their slot (their callbacks went with them); the slots
     // are dropped once they are many, so removing one entry never costs a walk over all.
     if (!always && dead_ * 2 <= entries_.size()) return;
@@ -130,6 +151,7 @@ void Scheduler::sweep(bool always) {
 }
 
 void Scheduler::update(float dt) {
+    if (passDepth_ == 0) passStartSeq_ = nextSeq_;
     ++passDepth_;
     // Entries made during the pass sit past `count` and wait for the next one; nothing is erased
     // before the pass ends, so an index stays valid through any callback.
@@ -164,7 +186,8 @@ void Scheduler::update(float dt) {
         e->callback(dt);
     }
     --passDepth_;
-    sweep(true);
+    if (passDepth_ == 0) releaseKilledInPass();
+    sweep(false);
 }
 
 }  // namespace engine

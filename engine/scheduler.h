@@ -63,6 +63,9 @@ public:
 private:
     void add(std::unique_ptr<Entry> e);
     void kill(Entry* e);
+    // Lets go of the callbacks of entries that died during the pass just ended, in the order
+    // they would have gone with the pass's own copy of the entries.
+    void releaseKilledInPass();
     void sweep(bool always);
     const std::vector<Entry*>* entriesOf(const Ref* target) const;
     std::vector<Entry*>& listOf(Entry* e);
@@ -71,7 +74,10 @@ private:
     // The live entries of targets that are not nodes, in scheduling order.
     std::unordered_map<const Ref*, std::vector<Entry*>> byTarget_;
     std::size_t dead_ = 0;
+    std::vector<Entry*> killedInPass_;
+    unsigned long long nextSeq_ = 0, passStartSeq_ = 0;
     int passDepth_ = 0;
+    int holdSweep_ = 0;
     unsigned long frame_ = 0;
     bool frameOpen_ = false;
     bool inputPhase_ = false;
@@ -92,6 +98,7 @@ struct Scheduler::Entry {
     unsigned fired = 0;
     bool dead = false;
     unsigned long bornInFrame = 0;  // 0: made between frames
+    unsigned long long seq = 0;     // scheduling order
 };
 
 }  // namespace engine
