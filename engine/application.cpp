@@ -3,6 +3,7 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/settings_store.h"
 
 namespace engine {
 
@@ -22,6 +23,11 @@ Application::~Application() {
 
 Application* Application::getInstance() {
     return gInstance;
+}
+
+void Application::enterBackground() {
+    applicationDidEnterBackground();
+    if (auto* store = SettingsStore::peekInstance()) store->waitForPendingWrites();
 }
 
 void Application::setGLContextAttrs(const GLContextAttrs& attrs) {

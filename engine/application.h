@@ -21,6 +21,11 @@ public:
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
 
+    // What a host calls when the app goes to the background: the game's hook, then a wait until
+    // everything the game has saved is on disk, since the system may end a background app
+    // without a word.
+    void enterBackground();
+
     static void setGLContextAttrs(const GLContextAttrs& attrs);
     static GLContextAttrs getGLContextAttrs();
 

@@ -1,10 +1,15 @@
 #include "engine/file_utils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,18 +22,44 @@ namespace engine {
 
 namespace {
 
+// strerror may share one buffer between threads, and the writer thread reports errors too.
+[[maybe_unused]] std::string fromStrerror(int result, const char* buffer) {
+    return result == 0 ? buffer : "unknown error";
+}
+[[maybe_unused]] std::string fromStrerror(const char* result, const char*) {
+    return result;
+}
+std::string errorText(int err) {
+    char buffer[256] = "";
+    return fromStrerror(::strerror_r(err, buffer, sizeof buffer), buffer);
+}
+
 std::string withSeparator(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
+}
+
+// HOME first, as every desktop program does; without it, the user database. Never a shared
+// folder such as /tmp, where another user could have planted the folder or a link to theirs.
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0]) return home;
+    std::vector<char> buffer(16 * 1024);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir && found->pw_dir[0])
+        return found->pw_dir;
+    return "";
 }
 
 std::string defaultWritablePath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
     if (xdg && xdg[0] == '/') return withSeparator(xdg) + "tuppels-barn/";
-    const char* home = std::getenv("HOME");
-    if (home && home[0]) return withSeparator(home) + ".local/share/tuppels-barn/";
-    return "/tmp/tuppels-barn/";
+    std::string home = homeFolder();
+    if (home.empty()) return "";
+    return withSeparator(home) + ".local/share/tuppels-barn/";
 }
 
 bool isDirectory(const std::string& path) {
@@ -36,17 +67,36 @@ bool isDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// mkdir -p: each missing component is created in turn.
-void makeDirectories(const std::string& dir) {
-    if (dir.empty() || isDirectory(dir)) return;
+// Makes a new folder entry durable, as every file write does for its own.
+void syncFolder(const std::string& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string parentOf(const std::string& path) {
+    std::size_t slash = path.find_last_not_of('/');
+    slash = slash == std::string::npos ? std::string::npos : path.rfind('/', slash);
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// mkdir -p: each missing component is created in turn, and its parent synced so that the new
+// folder survives a power cut along with the files later written in it.
+bool makeDirectories(const std::string& dir, std::string* error) {
+    if (dir.empty() || isDirectory(dir)) return true;
     for (std::size_t pos = 1; pos <= dir.size(); ++pos) {
         if (pos != dir.size() && dir[pos] != '/') continue;
         std::string part = dir.substr(0, pos);
-        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
-            log("cannot create folder %s: %s", part.c_str(), std::strerror(errno));
-            return;
+        if (::mkdir(part.c_str(), 0755) == 0) {
+            syncFolder(parentOf(part));
+        } else if (errno != EEXIST) {
+            if (error) *error = "cannot create folder " + part + ": " + errorText(errno);
+            return false;
         }
     }
+    return true;
 }
 
 bool isRegularFile(const std::string& path) {
@@ -76,6 +126,42 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
+const char kTempMark[] = ".tmp-";
+constexpr std::size_t kTempSuffix = 6;
+const char kTempAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// Opens a new temporary file "<dir>.<base>.tmp-XXXXXX". Unlike mkstemp's private 0600, it gets
+// the mode the umask gives any new file, which the rename then hands on to the stored file.
+int openTemporary(const std::string& dir, const std::string& base, std::string* name) {
+    static std::atomic<unsigned long> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned long long seed = static_cast<unsigned long long>(
+                                      std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                                  (static_cast<unsigned long long>(::getpid()) << 32) ^
+                                  (counter.fetch_add(1) * 7919u);
+        std::string suffix;
+        for (std::size_t i = 0; i < kTempSuffix; ++i) {
+            suffix += kTempAlphabet[seed % (sizeof kTempAlphabet - 1)];
+            seed /= sizeof kTempAlphabet - 1;
+            seed ^= seed << 13;
+        }
+        *name = dir + "." + base + kTempMark + suffix;
+        int fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool isTemporaryOf(const std::string& entry, const std::string& name) {
+    const std::string prefix = "." + name + kTempMark;
+    if (entry.size() != prefix.size() + kTempSuffix || entry.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < entry.size(); ++i)
+        if (!std::strchr(kTempAlphabet, entry[i])) return false;
+    return true;
+}
+
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
@@ -83,9 +169,14 @@ FileUtils* FileUtils::getInstance() {
     return &instance;
 }
 
+std::string defaultDataFolder() {
+    return defaultWritablePath();
+}
+
 std::string FileUtils::getWritablePath() const {
     std::string dir = writable_.empty() ? defaultWritablePath() : writable_;
-    makeDirectories(dir);
+    std::string error;
+    if (!makeDirectories(dir, &error)) log("%s", error.c_str());
     return dir;
 }
 
@@ -116,47 +207,160 @@ std::string FileUtils::getStringFromFile(const std::string& path, bool* ok) cons
 
 bool FileUtils::writeStringToFileAtomically(const std::string& data,
                                             const std::string& path) const {
+    std::string error;
+    if (writeFileAtomically(data, path, &error)) return true;
+    log("%s", error.c_str());
+    return false;
+}
+
+bool writeFileAtomically(const std::string& data, const std::string& path, std::string* error) {
     if (path.empty() || path.back() == '/') {
-        log("cannot write file \"%s\": not a file path", path.c_str());
+        *error = "cannot write file \"" + path + "\": not a file path";
         return false;
     }
     // The temporary file sits in the same folder so the final rename never crosses file systems.
     std::size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string tmpl = dir + "." + base + ".tmp-XXXXXX";
-    std::vector<char> tmp(tmpl.begin(), tmpl.end());
-    tmp.push_back('\0');
-
-    int fd = ::mkstemp(tmp.data());
+    std::string tmp;
+    int fd = openTemporary(dir, base, &tmp);
     if (fd < 0) {
-        log("cannot write file %s: %s", path.c_str(), std::strerror(errno));
+        *error = "cannot write file " + path + ": " + errorText(errno);
         return false;
     }
-    // mkstemp makes the file private; give it the usual mode for a data file.
-    ::fchmod(fd, 0644);
     bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
     int err = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
         err = errno;
     }
-    if (ok && ::rename(tmp.data(), path.c_str()) != 0) {
+    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
         ok = false;
         err = errno;
     }
     if (!ok) {
-        ::unlink(tmp.data());
-        log("cannot write file %s: %s", path.c_str(), std::strerror(err));
+        ::unlink(tmp.c_str());
+        *error = "cannot write file " + path + ": " + errorText(err);
         return false;
     }
     // Make the rename itself durable; a failure here leaves a complete file either way.
-    int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    syncFolder(dir);
     return true;
+}
+
+StoredFile readStoredFile(const std::string& path, std::size_t maxBytes) {
+    StoredFile file;
+    struct stat st;
+    // lstat: a link that points nowhere is there all the same, and not to be written over.
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return file;
+        file.state = StoredFile::State::Unreadable;
+        file.why = errorText(errno);
+        return file;
+    }
+    file.state = StoredFile::State::Unreadable;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        file.why = S_ISLNK(st.st_mode) && errno == ENOENT ? "a link to nothing" : errorText(errno);
+        return file;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        file.why = S_ISDIR(st.st_mode) ? "a folder" : "not a regular file";
+        ::close(fd);
+        return file;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        file.state = StoredFile::State::TooLarge;
+        file.why = std::to_string(static_cast<long long>(st.st_size)) + " bytes";
+        ::close(fd);
+        return file;
+    }
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            file.why = errorText(errno);
+            ::close(fd);
+            file.text.clear();
+            return file;
+        }
+        if (n == 0) break;
+        file.text.append(buffer.data(), static_cast<std::size_t>(n));
+        if (file.text.size() > maxBytes) {
+            // It grew while being read.
+            file.state = StoredFile::State::TooLarge;
+            file.why = "more than " + std::to_string(maxBytes) + " bytes";
+            file.text.clear();
+            ::close(fd);
+            return file;
+        }
+    }
+    ::close(fd);
+    file.state = StoredFile::State::Read;
+    return file;
+}
+
+std::string moveAside(const std::string& path, const std::string& tag, std::string* error) {
+    for (int n = 1; n <= 1000; ++n) {
+        std::string aside = path + "." + tag + "-" + std::to_string(n);
+        struct stat st;
+        if (::lstat(aside.c_str(), &st) == 0 || errno != ENOENT) continue;
+        if (::rename(path.c_str(), aside.c_str()) == 0) {
+            syncFolder(parentOf(path));
+            return aside;
+        }
+        *error = errorText(errno);
+        return "";
+    }
+    *error = "no free name";
+    return "";
+}
+
+std::vector<std::string> removeStaleTemporaries(const std::string& dir,
+                                                const std::vector<std::string>& names) {
+    std::vector<std::string> removed;
+    DIR* folder = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!folder) return removed;
+    const std::string prefix = withSeparator(dir);
+    while (dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        bool ours = false;
+        for (const std::string& stored : names) ours = ours || isTemporaryOf(name, stored);
+        if (!ours) continue;
+        struct stat st;
+        const std::string full = prefix + name;
+        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(full.c_str()) == 0)
+            removed.push_back(name);
+    }
+    ::closedir(folder);
+    // The folder's own order differs from one file system to the next; the log's must not.
+    std::sort(removed.begin(), removed.end());
+    return removed;
+}
+
+std::string checkDataFolder(const std::string& dir) {
+    if (dir.empty())
+        return "no folder for the game's data: HOME is unset and the user database names no home "
+               "folder (name one with --data)";
+    // The same folder gives the same message, with or without its separator.
+    std::string name = dir;
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    const std::string unusable = "the data folder " + name + " is not usable: ";
+    std::string error;
+    if (!makeDirectories(dir, &error)) return unusable + error;
+    struct stat link, st;
+    if (::lstat(name.c_str(), &link) != 0 || ::stat(name.c_str(), &st) != 0)
+        return unusable + errorText(errno);
+    if (!S_ISDIR(st.st_mode)) return unusable + "not a folder";
+    // Another user's folder, or a link another user planted, could be read or swapped by them.
+    const uid_t me = ::geteuid();
+    const bool foreignLink = S_ISLNK(link.st_mode) && link.st_uid != me;
+    if (st.st_uid != me || foreignLink)
+        return unusable + "it belongs to another user (uid " +
+               std::to_string(foreignLink ? link.st_uid : st.st_uid) +
+               "), not to the user running the game (uid " + std::to_string(me) + ")";
+    return "";
 }
 
 }  // namespace engine

@@ -1,11 +1,7 @@
 #include "engine/settings_store.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -19,10 +15,21 @@ namespace {
 SettingsStore* gInstance = nullptr;
 
 const char* kFileName = "settings.json";
+// The files the game stores in its folder, whose interrupted saves are cleaned up at launch.
+const std::vector<std::string> kStoredFiles = {"settings.json", "obj_json", "devicesetting.json"};
+// The store writes a few kilobytes; a file of this size was never one of its own.
+constexpr std::size_t kMaxFileBytes = 8u << 20;
 
-bool pathExists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
+// The parser's message spans lines; the log takes one.
+std::string oneLine(const std::string& error) {
+    std::string message;
+    for (char c : error) {
+        bool space = c == '\n' || c == ' ' || c == '*';
+        if (space && (message.empty() || message.back() == ' ')) continue;
+        message += space ? ' ' : c;
+    }
+    if (!message.empty() && message.back() == ' ') message.pop_back();
+    return message;
 }
 
 // Parses `text` as a JSON object; false for anything else (syntax errors, trailing garbage, a
@@ -67,14 +74,23 @@ SettingsStore* SettingsStore::getInstance() {
     return gInstance;
 }
 
+SettingsStore* SettingsStore::peekInstance() {
+    return gInstance;
+}
+
 void SettingsStore::destroyInstance() {
+    if (!gInstance) return;
+    gInstance->waitForPendingWrites();
     delete gInstance;
     gInstance = nullptr;
 }
 
-SettingsStore::SettingsStore() {
+SettingsStore::SettingsStore() : writer_(std::make_unique<BackgroundWriter>()) {
     load();
 }
+
+// The writer's own destructor still writes whatever is queued.
+SettingsStore::~SettingsStore() = default;
 
 std::string SettingsStore::filePath() const {
     return FileUtils::getInstance()->getWritablePath() + kFileName;
@@ -82,43 +98,46 @@ std::string SettingsStore::filePath() const {
 
 void SettingsStore::load() {
     values_ = Json::Value(Json::objectValue);
-    const std::string path = filePath();
-    if (!pathExists(path)) return;
+    const std::string dir = FileUtils::getInstance()->getWritablePath();
+    const std::string path = dir + kFileName;
 
-    bool ok = false;
-    std::string text = FileUtils::getInstance()->getStringFromFile(path, &ok);
-    if (!ok) {
-        // Unreadable but maybe intact (permissions): leave it where it is.
-        log("settings store: cannot read %s; starting empty", path.c_str());
-        return;
-    }
-    std::string error;
-    Json::Value root;
-    if (parseObject(text, &root, &error)) {
-        values_ = std::move(root);
-        return;
-    }
+    // The store is the first of the game's files read at launch: whatever an interrupted save
+    // left behind goes before anything is written.
+    for (const std::string& name : removeStaleTemporaries(dir, kStoredFiles))
+        log("removed %s%s, left by an interrupted save", dir.c_str(), name.c_str());
 
-    // Keep the damaged file for inspection under the first free name, and start afresh.
-    std::string aside;
-    for (int n = 1; n <= 1000; ++n) {
-        aside = path + ".corrupt-" + std::to_string(n);
-        if (!pathExists(aside)) break;
-    }
-    // The parser's message spans lines; the log takes one.
-    std::string message;
-    for (char c : error) {
-        bool space = c == '\n' || c == ' ' || c == '*';
-        if (space && (message.empty() || message.back() == ' ')) continue;
-        message += space ? ' ' : c;
-    }
-    if (!message.empty() && message.back() == ' ') message.pop_back();
-    if (std::rename(path.c_str(), aside.c_str()) == 0) {
-        log("settings store: %s cannot be parsed (%s); moved to %s, starting empty", path.c_str(),
-            message.c_str(), aside.c_str());
+    StoredFile file = readStoredFile(path, kMaxFileBytes);
+    if (file.state == StoredFile::State::Missing) return;
+
+    std::string problem;
+    const char* tag = "corrupt";
+    if (file.state == StoredFile::State::Read) {
+        std::string error;
+        Json::Value root;
+        if (parseObject(file.text, &root, &error)) {
+            values_ = std::move(root);
+            writer_->assumeWritten(path, file.text);
+            return;
+        }
+        problem = "cannot be parsed (" + oneLine(error) + ")";
+    } else if (file.state == StoredFile::State::TooLarge) {
+        problem = "is far larger than the store writes (" + file.why + ")";
     } else {
-        log("settings store: %s cannot be parsed (%s) nor moved aside (%s); starting empty",
-            path.c_str(), message.c_str(), std::strerror(errno));
+        problem = "cannot be read (" + file.why + ")";
+        tag = "unreadable";
+    }
+
+    // Keep the file for inspection under the first free name, and start afresh.
+    std::string error;
+    std::string aside = moveAside(path, tag, &error);
+    if (!aside.empty()) {
+        log("settings store: %s %s; moved to %s, starting empty", path.c_str(), problem.c_str(),
+            aside.c_str());
+    } else {
+        // Whatever it holds may still be the child's: never write over it.
+        keepOff_ = true;
+        log("settings store: %s %s nor moved aside (%s); starting empty and saving nothing",
+            path.c_str(), problem.c_str(), error.c_str());
     }
 }
 
@@ -217,17 +236,52 @@ void SettingsStore::deleteValueForKey(const char* key) {
 }
 
 void SettingsStore::flush() {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "  ";
-    std::string text = Json::writeString(builder, values_) + "\n";
+    const unsigned long flush = ++flushes_;
     const std::string path = filePath();
-    if (!FileUtils::getInstance()->writeStringToFileAtomically(text, path)) {
-        log("settings store: flush to %s failed; the previous file is kept", path.c_str());
+    if (!keepOff_) {
+        Json::StreamWriterBuilder builder;
+        builder["indentation"] = "  ";
+        std::string text = Json::writeString(builder, values_) + "\n";
+        pending_.push_back({writer_->submit(path, std::move(text)), flush, path});
     }
     notify("", nullptr);
+    if (keepOff_) report(flush, false, path, "");
 }
 
-Json::Value SettingsStore::flushedValues() const {
+void SettingsStore::reportWrites() {
+    for (BackgroundWriter::Result& r : writer_->takeResults()) finished_[r.ticket] = std::move(r);
+    // In the order of the flushes, whatever order their writes finished in.
+    while (!pending_.empty()) {
+        auto it = finished_.find(pending_.front().ticket);
+        if (it == finished_.end()) break;
+        const Pending p = pending_.front();
+        const BackgroundWriter::Result r = std::move(it->second);
+        finished_.erase(it);
+        pending_.pop_front();
+        report(p.flush, r.written, p.path, r.error);
+    }
+}
+
+void SettingsStore::waitForPendingWrites() {
+    writer_->waitIdle();
+    reportWrites();
+}
+
+void SettingsStore::report(unsigned long flush, bool written, const std::string& path,
+                           const std::string& error) {
+    reporting_ = flush;
+    if (!written && !keepOff_) {
+        if (!error.empty()) logText(error);
+        log("settings store: flush to %s failed; the previous file is kept", path.c_str());
+    }
+    auto snapshot = observers_;
+    for (auto& o : snapshot)
+        if (o.written) o.written(flush, written);
+    reporting_ = 0;
+}
+
+Json::Value SettingsStore::flushedValues() {
+    waitForPendingWrites();
     Json::Value root(Json::objectValue);
     bool ok = false;
     std::string text = FileUtils::getInstance()->getStringFromFile(filePath(), &ok);
@@ -238,7 +292,13 @@ Json::Value SettingsStore::flushedValues() const {
 
 int SettingsStore::addObserver(
     std::function<void(const std::string& key, const Json::Value* value)> observer) {
-    observers_.push_back({nextObserver_, std::move(observer)});
+    observers_.push_back({nextObserver_, std::move(observer), nullptr});
+    return nextObserver_++;
+}
+
+int SettingsStore::addWriteObserver(
+    std::function<void(unsigned long flush, bool written)> observer) {
+    observers_.push_back({nextObserver_, nullptr, std::move(observer)});
     return nextObserver_++;
 }
 
@@ -254,7 +314,8 @@ void SettingsStore::removeObserver(int id) {
 void SettingsStore::notify(const std::string& key, const Json::Value* value) {
     // A snapshot, so an observer may add or remove observers while being called.
     auto snapshot = observers_;
-    for (auto& o : snapshot) o.fn(key, value);
+    for (auto& o : snapshot)
+        if (o.fn) o.fn(key, value);
 }
 
 }  // namespace engine

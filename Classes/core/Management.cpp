@@ -5,7 +5,6 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <fstream>
 #include <optional>
 
 #include "core/popup_loading.h"
@@ -70,6 +69,29 @@ bool parseDocument(Source& source, Json::Value& document) {
         return false;
     }
 }
+
+// An entry that reads 0 although it held something else: the file was not all ours.
+bool lostInReading(const Json::Value& v) {
+    if (v.isNull()) return false;
+    if (v.isInt()) return false;
+    if (!v.isDouble()) return true;
+    double d = v.asDouble();
+    return !std::isfinite(d) || d <= static_cast<double>(INT_MIN) - 1 ||
+           d >= static_cast<double>(INT_MAX) + 1;
+}
+
+// A member that is there but holds no array, or an array with an entry that is no number.
+bool wrongShape(const Json::Value& root, const char* name) {
+    const Json::Value* member = root.find(name, name + std::char_traits<char>::length(name));
+    if (!member || member->isNull()) return false;
+    if (!member->isArray()) return true;
+    for (const Json::Value& entry : *member)
+        if (lostInReading(entry)) return true;
+    return false;
+}
+
+// Ornaments are a few dozen bytes each; a file this large was never written by the game.
+constexpr std::size_t kMaxObjFileBytes = 32u << 20;
 
 // A number an int cannot hold reads 0 like any other wrong entry (asInt would throw on it).
 int entryAsInt(const Json::Value& v) {
@@ -191,17 +213,29 @@ void Management::initObjFileData() {
 void Management::readObjData() {
     engine::log("Management::readCharData ------- S T A R T  ----------");
 
-    std::ifstream in(getFilePathObj());
-    if (!in.is_open()) engine::log("json file open failed");
+    const std::string path = getFilePathObj();
+    engine::StoredFile file = engine::readStoredFile(path, kMaxObjFileBytes);
+    using State = engine::StoredFile::State;
+    if (file.state == State::Missing || file.state == State::Unreadable)
+        engine::log("json file open failed");
+    if (file.state == State::TooLarge)
+        engine::log("Management::readObjData %s is far larger than ornaments make (%s)",
+                    path.c_str(), file.why.c_str());
+    // Editors that save UTF-8 may put a byte-order mark first; it is no part of the JSON.
+    std::string& text = file.text;
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
 
     Json::Value document;
     // Only an object can hold the five arrays; any other document is as good as unreadable.
-    if (!parseDocument(in, document) || !document.isObject()) {
+    if (file.state != State::Read || !parseDocument(text, document) || !document.isObject()) {
         engine::log("json parse open failed");
         document = Json::Value();
+        objFileDamaged_ = file.state != State::Missing;
     }
 
     const Json::Value& root = document;
+    for (const char* name : {"_idx", "_rotate", "_scale", "_ptx", "_pty"})
+        objFileDamaged_ = objFileDamaged_ || wrongShape(root, name);
     const Json::Value& idx = arrayMember(root, "_idx");
     const Json::Value& rotate = arrayMember(root, "_rotate");
     const Json::Value& scale = arrayMember(root, "_scale");
@@ -246,9 +280,26 @@ void Management::saveObjData() {
     std::string text = writer.write(root);
     engine::log("write clean data : \n %s", text.c_str());
 
+    std::string path = getFilePathObj();
+    // What could not be read may still be mended by hand: it is kept under a name of its own
+    // before the new file takes its place, and never written over.
+    if (objFileDamaged_) {
+        std::string error;
+        std::string aside = engine::moveAside(path, "corrupt", &error);
+        if (aside.empty() &&
+            engine::readStoredFile(path, 0).state != engine::StoredFile::State::Missing) {
+            engine::log("Management::saveObjData cannot move %s aside (%s)", path.c_str(),
+                        error.c_str());
+            engine::log("can not create file %s", path.c_str());
+            return;
+        }
+        if (!aside.empty())
+            engine::log("Management::saveObjData moved %s to %s", path.c_str(), aside.c_str());
+        objFileDamaged_ = false;
+    }
+
     // Written beside the file and renamed over it, so a crash or a full disk mid-write leaves the
     // previous ornaments in place instead of a truncated file.
-    std::string path = getFilePathObj();
     if (engine::FileUtils::getInstance()->writeStringToFileAtomically(text, path)) {
         engine::log("write file success: %s", path.c_str());
         engine::log("Management::saveObjData ------- E N D  ----------");

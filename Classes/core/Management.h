@@ -100,4 +100,7 @@ public:
 private:
     Management();
     static Management* instance_;
+    // The ornament file read at launch could not be read whole (damaged, of the wrong shape, or
+    // far too large): it is moved aside before anything is written over it.
+    bool objFileDamaged_ = false;
 };

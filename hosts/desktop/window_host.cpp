@@ -20,6 +20,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
+#include "engine/settings_store.h"
 #include "engine/view.h"
 #include "mixer_audio.h"
 #include "scene_renderer.h"
@@ -71,6 +72,8 @@ std::string runningSceneName() {
 WindowHost::WindowHost(Options options) : options_(std::move(options)) {}
 
 WindowHost::~WindowHost() {
+    // Leaving the game: every flush reaches the disk (and a failure the log) first.
+    if (auto* store = engine::SettingsStore::peekInstance()) store->waitForPendingWrites();
     if (auto* director = engine::Director::peekInstance()) director->setRenderer(nullptr);
     engine::AudioEngine::getInstance()->setBackend(nullptr);
     engine::HostBridge::getInstance()->setHost(nullptr);
@@ -127,6 +130,13 @@ bool WindowHost::openWindow() {
 }
 
 int WindowHost::run() {
+    if (!options_.data.empty()) engine::FileUtils::getInstance()->setWritablePath(options_.data);
+    const std::string problem =
+        engine::checkDataFolder(engine::FileUtils::getInstance()->getWritablePath());
+    if (!problem.empty()) {
+        std::fprintf(stderr, "tuppel-desktop: %s\n", problem.c_str());
+        return kExitUsage;
+    }
     bool video = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     std::string why = video ? "" : SDL_GetError();
     // SDL falls back to drawing off screen when it finds no display; nobody would see that
@@ -184,6 +194,7 @@ int WindowHost::run() {
 
         renderer_->clearDrewFrame();
         director->mainLoop(static_cast<float>(dt));
+        if (auto* store = engine::SettingsStore::peekInstance()) store->reportWrites();
         if (director->isEnded()) break;
 
         if (options_.benchFrames > 0 && hostTime_ >= benchAt) {
@@ -342,7 +353,7 @@ void WindowHost::toBackground() {
     background_ = true;
     // A finger that was down when the window went away never comes up here.
     cancelTouches();
-    app_->applicationDidEnterBackground();
+    app_->enterBackground();
 }
 
 void WindowHost::toForeground() {

@@ -26,6 +26,8 @@ class TextPainter;
 
 // Exit code when no display can be opened.
 constexpr int kExitNoDisplay = 3;
+// As for a bad option: the data folder cannot be used.
+constexpr int kExitUsage = 2;
 
 class WindowHost {
 public:

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_utils.h"
 #include "options.h"
 #include "script.h"
 #include "session.h"
@@ -84,9 +85,8 @@ int main(int argc, char** argv) {
                               std::strerror(errno));
         dataDir = pattern;
     } else {
-        std::error_code ec;
-        std::filesystem::create_directories(dataDir, ec);
-        if (!isFolder(dataDir)) return usageError("--data " + dataDir + " is not a usable folder");
+        const std::string problem = engine::checkDataFolder(dataDir);
+        if (!problem.empty()) return usageError(problem);
     }
     if (dataDir.back() != '/') dataDir += '/';
 

@@ -96,7 +96,7 @@ private:
     engine::RecordingHost host_;
     GameApp* app_ = nullptr;
     bool ended_ = false;
-    int logSink_ = 0, storeObserver_ = 0, audioObserver_ = 0, hostObserver_ = 0;
+    int logSink_ = 0, storeObserver_ = 0, writeObserver_ = 0, audioObserver_ = 0, hostObserver_ = 0;
     int sceneObserver_ = 0, loopObserver_ = 0, endObserver_ = 0;
 };
 
@@ -115,23 +115,35 @@ void Session::observe() {
     logSink_ = engine::addLogSink([this](const std::string& line) {
         Json::Value r = record("log");
         r["text"] = line;
-        trace_.write(r);
+        // What the store logs about a flush's result goes with that flush, however late the
+        // disk answered.
+        auto* store = engine::SettingsStore::peekInstance();
+        if (store && store->reportingFlush())
+            trace_.writeAfter(store->reportingFlush(), r);
+        else
+            trace_.write(r);
     });
-    storeObserver_ = engine::SettingsStore::getInstance()->addObserver(
-        [this](const std::string& key, const Json::Value* value) {
+    auto* store = engine::SettingsStore::getInstance();
+    storeObserver_ =
+        store->addObserver([this, store](const std::string& key, const Json::Value* value) {
             Json::Value r = record("store");
             if (value) {
                 r["op"] = "set";
                 r["key"] = key;
                 r["value"] = *value;
             } else if (key.empty()) {
+                // Held until the writer thread says whether it reached the disk.
                 r["op"] = "flush";
+                trace_.hold(store->flushCount(), r);
+                return;
             } else {
                 r["op"] = "delete";
                 r["key"] = key;
             }
             trace_.write(r);
         });
+    writeObserver_ = store->addWriteObserver(
+        [this](unsigned long flush, bool written) { trace_.release(flush, "written", written); });
     audioObserver_ = engine::AudioEngine::getInstance()->addObserver(
         [this](const engine::AudioCall& call) { traceAudio(trace_, call); });
     // Every method exists on this host; the trace already shows each call, so no log line too.
@@ -167,6 +179,7 @@ void Session::unobserve() {
         for (int id : {sceneObserver_, loopObserver_, endObserver_}) director->removeObserver(id);
     }
     engine::SettingsStore::getInstance()->removeObserver(storeObserver_);
+    engine::SettingsStore::getInstance()->removeObserver(writeObserver_);
     engine::AudioEngine::getInstance()->removeObserver(audioObserver_);
     engine::HostBridge::getInstance()->removeObserver(hostObserver_);
 }
@@ -216,7 +229,7 @@ bool Session::perform(const HostEvent& e) {
             director->getEventDispatcher()->dispatchKey(e.key, true);
             break;
         case HostEvent::Kind::Background:
-            app_->applicationDidEnterBackground();
+            app_->enterBackground();
             break;
         case HostEvent::Kind::Foreground:
             app_->applicationWillEnterForeground();
@@ -242,6 +255,8 @@ void Session::traceEnd() {
 }
 
 void Session::tearDown() {
+    // Every flush of the run reaches the disk, and the trace, before the run is over.
+    engine::SettingsStore::getInstance()->waitForPendingWrites();
     // What the teardown logs is no part of the run.
     unobserve();
     delete app_;
@@ -276,6 +291,7 @@ int Session::run(const std::string& dataDir, const std::vector<HostEvent>& event
         if (f >= last) break;
         engine::Director::getInstance()->mainLoop(static_cast<float>(kFrameSeconds));
         engine::platform::advanceClock(kFrameSeconds);
+        engine::SettingsStore::getInstance()->reportWrites();
         if (ended_) {
             traceEnd();
             break;

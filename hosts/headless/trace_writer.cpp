@@ -31,15 +31,74 @@ std::string compact(Json::StreamWriter& writer, const Json::Value& v) {
 TraceWriter::TraceWriter(std::ostream& out, bool pretty)
     : out_(out), pretty_(pretty), writer_(makeWriter()) {}
 
-TraceWriter::~TraceWriter() = default;
+TraceWriter::~TraceWriter() {
+    finish();
+}
 
 double TraceWriter::secondsOf(long frame) {
     return std::round(static_cast<double>(frame) * 1000.0 / 60.0) / 1000.0;
 }
 
-void TraceWriter::write(Json::Value record) {
+void TraceWriter::stamp(Json::Value& record) const {
     record["f"] = Json::Value(static_cast<Json::Int64>(frame_));
     record["t"] = secondsOf(frame_);
+}
+
+void TraceWriter::write(Json::Value record) {
+    stamp(record);
+    if (waiting_.empty()) {
+        emit(record);
+        return;
+    }
+    Held h;
+    h.record = std::move(record);
+    waiting_.push_back(std::move(h));
+}
+
+void TraceWriter::hold(unsigned long id, Json::Value record) {
+    stamp(record);
+    Held h;
+    h.id = id;
+    h.record = std::move(record);
+    waiting_.push_back(std::move(h));
+}
+
+void TraceWriter::writeAfter(unsigned long id, Json::Value record) {
+    for (Held& h : waiting_) {
+        if (h.id != id) continue;
+        record["f"] = h.record["f"];
+        record["t"] = h.record["t"];
+        h.after.push_back(std::move(record));
+        return;
+    }
+    write(std::move(record));
+}
+
+void TraceWriter::release(unsigned long id, const char* member, Json::Value value) {
+    for (Held& h : waiting_) {
+        if (h.id != id) continue;
+        h.record[member] = std::move(value);
+        h.id = 0;
+        break;
+    }
+    drain();
+}
+
+void TraceWriter::drain() {
+    while (!waiting_.empty() && waiting_.front().id == 0) {
+        Held h = std::move(waiting_.front());
+        waiting_.pop_front();
+        emit(h.record);
+        for (const Json::Value& r : h.after) emit(r);
+    }
+}
+
+void TraceWriter::finish() {
+    for (Held& h : waiting_) h.id = 0;
+    drain();
+}
+
+void TraceWriter::emit(const Json::Value& record) {
     if (pretty_) {
         out_ << prettyLine(record);
     } else {
@@ -77,7 +136,8 @@ void prettyNode(Json::StreamWriter& w, const Json::Value& node, int depth, std::
 
 std::string TraceWriter::prettyLine(const Json::Value& r) const {
     char stamp[48];
-    std::snprintf(stamp, sizeof stamp, "%9.3f %7ld  ", r["t"].asDouble(), frame_);
+    std::snprintf(stamp, sizeof stamp, "%9.3f %7lld  ", r["t"].asDouble(),
+                  static_cast<long long>(r["f"].asInt64()));
     const std::string type = r["type"].asString();
     char label[16];
     std::snprintf(label, sizeof label, "%-7s", type.c_str());
@@ -106,6 +166,7 @@ std::string TraceWriter::prettyLine(const Json::Value& r) const {
         line += r["found"].asBool() ? " found" : " missing";
     } else if (type == "store") {
         line += r["op"].asString();
+        if (r.isMember("written") && !r["written"].asBool()) line += " (not written)";
         if (r.isMember("key")) line += " " + r["key"].asString();
         if (r.isMember("value")) line += " = " + compact(w, r["value"]);
     } else if (type == "loop") {

@@ -5,6 +5,7 @@
 
 #include <json/json.h>
 
+#include <deque>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -27,11 +28,33 @@ public:
     void write(Json::Value record);
     bool failed() const { return !out_; }
 
+    // For a record one of whose members is known only later (a flush's "written"): `record` is
+    // stamped now, and it and every record after it wait until release(id) completes it, so the
+    // trace keeps its order whenever the answer comes.
+    void hold(unsigned long id, Json::Value record);
+    // A record that belongs right after the held record `id` (after those put there before),
+    // stamped with that record's frame and seconds.
+    void writeAfter(unsigned long id, Json::Value record);
+    // Sets `member` of the held record `id` and writes every record up to the next one held.
+    void release(unsigned long id, const char* member, Json::Value value);
+    // Writes whatever is still held, as it stands.
+    void finish();
+
     // Host seconds of a frame, rounded to three decimals.
     static double secondsOf(long frame);
 
 private:
     std::string prettyLine(const Json::Value& record) const;
+    void stamp(Json::Value& record) const;
+    void emit(const Json::Value& record);
+    void drain();
+
+    struct Held {
+        unsigned long id = 0;  // 0: not held
+        Json::Value record;
+        std::vector<Json::Value> after;
+    };
+    std::deque<Held> waiting_;
 
     std::ostream& out_;
     bool pretty_;

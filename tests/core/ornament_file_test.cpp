@@ -124,6 +124,62 @@ TEST(Ornament, FileThatIsNotJsonIsReplacedByTheNextOrnament) {
     expectSame(ornaments()[0], {5, 6, 7, 1.0f, 1});
 }
 
+struct DamagedCase {
+    const char* name;
+    std::string content;
+    bool parseFails;
+    std::size_t kept;  // ornaments read from it
+};
+
+// What the child won may still be in a file the game cannot read: it is kept under a new name
+// before the next ornament writes a new file in its place.
+TEST(Ornament, FileThatCannotBeReadWholeIsSetAsideBeforeTheNextOrnament) {
+    const DamagedCase cases[] = {
+        {"NotJson", "this is not json at all", true, 0},
+        {"Truncated", R"({"_idx": [1, 2)", true, 0},
+        {"ArrayAtTheTop", "[1, 2]", true, 0},
+        {"MemberNotAnArray", R"({"_idx": 5, "_ptx": [1]})", false, 0},
+        {"EntryNotANumber", R"({"_idx": [1, "two"]})", false, 2},
+        {"FarTooLarge", R"({"_idx": [1], "_note": ")" + std::string(33u << 20, 'x') + "\"}", true,
+         0},
+    };
+    for (const DamagedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameHarness h;
+        h.writeFile("obj_json", c.content);
+        h.launch();
+        EXPECT_EQ(h.logged("json parse open failed"), c.parseFails);
+        EXPECT_EQ(h.readFile("obj_json"), c.content);
+        Management::sharedManagement()->addObjData({5, 6, 7, 1.0f, 1});
+        EXPECT_TRUE(h.logged("write file success: " + pathOf(h)));
+        EXPECT_TRUE(h.logged("Management::saveObjData moved " + pathOf(h) + " to " + pathOf(h) +
+                             ".corrupt-1"));
+        EXPECT_EQ(h.readFile("obj_json.corrupt-1"), c.content);
+
+        // Set aside once: the file written since is the game's own.
+        Management::sharedManagement()->addObjData({8, 9, 10, 1.0f, 2});
+        EXPECT_FALSE(h.fileExists("obj_json.corrupt-2"));
+        h.relaunch();
+        EXPECT_FALSE(h.logged("json parse open failed"));
+        ASSERT_EQ(ornaments().size(), c.kept + 2);
+        EXPECT_EQ(ornaments().back().idx, 2);
+    }
+}
+
+TEST(Ornament, ByteOrderMarkIsNoPartOfTheFile) {
+    GameHarness h;
+    h.writeFile("obj_json",
+                "\xEF\xBB\xBF"
+                R"({"_idx": [2, 3], "_ptx": [10, 20], "_pty": [1, 2],
+                                  "_rotate": [0, 5], "_scale": [0.5, 0.25]})");
+    h.launch();
+    EXPECT_FALSE(h.logged("json parse open failed"));
+    ASSERT_EQ(ornaments().size(), 2u);
+    expectSame(ornaments()[1], {20, 2, 5, 0.25f, 3});
+    Management::sharedManagement()->addObjData({5, 6, 7, 1.0f, 1});
+    EXPECT_FALSE(h.fileExists("obj_json.corrupt-1"));
+}
+
 struct ShapeCase {
     const char* name;
     const char* content;

@@ -1,7 +1,9 @@
 // The engine services the game leans on: the settings store and its file, the atomic file
 // write, the audio state, the host bridge, the language mapping and the clock and random seams.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -78,7 +81,7 @@ protected:
 
     std::string dir_;
     std::vector<std::string> log_;
-    int sink_ = 0;
+    int sink_ = 0, sink2_ = 0;
 };
 
 // ---------------------------------------------------------------- settings store
@@ -200,6 +203,7 @@ TEST_F(SettingsStoreTest, FailedFlushKeepsThePreviousFile) {
     auto* store = SettingsStore::getInstance();
     store->setIntegerForKey("language", 1);
     store->flush();
+    store->waitForPendingWrites();
     const std::string before = read("settings.json");
 
     // Swap the folder for one where the file cannot be written: the path names a directory.
@@ -209,10 +213,194 @@ TEST_F(SettingsStoreTest, FailedFlushKeepsThePreviousFile) {
     store->setIntegerForKey("language", 2);
     log_.clear();
     store->flush();
+    store->waitForPendingWrites();
     EXPECT_TRUE(logContains("flush"));
     EXPECT_EQ(store->getIntegerForKey("language"), 2);
     EXPECT_TRUE(fs::is_directory(other + "/settings.json"));
     EXPECT_EQ(read("settings.json"), before);
+}
+
+ino_t inodeOf(const std::string& file) {
+    struct stat st;
+    return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(SettingsStoreTest, FlushesAreWrittenBehindTheGameAndEachIsReported) {
+    auto* store = SettingsStore::getInstance();
+    std::vector<std::string> results;
+    store->addWriteObserver([&](unsigned long flush, bool written) {
+        results.push_back(std::to_string(flush) + (written ? "+" : "-"));
+    });
+    store->setIntegerForKey("sheep_1_hungry", 1);
+    store->flush();
+    EXPECT_EQ(store->flushCount(), 1u);
+    store->waitForPendingWrites();
+    const ino_t first = inodeOf(path("settings.json"));
+    ASSERT_NE(first, 0u);
+
+    // Unchanged: reported as written, and the file is left alone.
+    store->flush();
+    store->waitForPendingWrites();
+    EXPECT_EQ(inodeOf(path("settings.json")), first);
+
+    store->setIntegerForKey("sheep_1_hungry", 2);
+    store->flush();
+    store->setIntegerForKey("sheep_1_hungry", 3);
+    store->flush();
+    store->waitForPendingWrites();
+    EXPECT_EQ(results, (std::vector<std::string>{"1+", "2+", "3+", "4+"}));
+    EXPECT_EQ(store->flushedValues()["sheep_1_hungry"].asInt(), 3);
+    EXPECT_EQ(files(), std::vector<std::string>{"settings.json"});
+
+    // The file as a new process finds it is not rewritten by an unchanged first flush either.
+    SettingsStore::destroyInstance();
+    const ino_t last = inodeOf(path("settings.json"));
+    SettingsStore::getInstance()->flush();
+    SettingsStore::getInstance()->waitForPendingWrites();
+    EXPECT_EQ(inodeOf(path("settings.json")), last);
+}
+
+TEST_F(SettingsStoreTest, NothingFlushedIsLostWhenTheStoreGoesOrTheProcessExits) {
+    SettingsStore::getInstance()->setIntegerForKey("badge_1", 1);
+    SettingsStore::getInstance()->flush();
+    SettingsStore::destroyInstance();
+    EXPECT_EQ(SettingsStore::getInstance()->getIntegerForKey("badge_1"), 1);
+
+    // A process that exits right after its flush, never destroying the store.
+    SettingsStore::destroyInstance();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        auto* store = SettingsStore::getInstance();
+        store->setIntegerForKey("badge_2", 1);
+        store->flush();
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(read("settings.json"), "{\n  \"badge_1\" : 1,\n  \"badge_2\" : 1\n}\n");
+}
+
+TEST_F(SettingsStoreTest, FailedFlushIsReportedWithItsLogLinesUnderItsNumber) {
+    // Nothing can be created in a process's own /proc folder, not even by root.
+    FileUtils::getInstance()->setWritablePath("/proc/self");
+    auto* store = SettingsStore::getInstance();
+    std::vector<std::string> seen;
+    sink2_ = engine::addLogSink([&](const std::string& line) {
+        seen.push_back(std::to_string(store->reportingFlush()) + " " + line);
+    });
+    store->addWriteObserver([&](unsigned long flush, bool written) {
+        seen.push_back(std::to_string(flush) + (written ? " written" : " not written"));
+    });
+    store->setBoolForKey("xmas", true);
+    store->flush();
+    store->flush();
+    store->waitForPendingWrites();
+    engine::removeLogSink(sink2_);
+    const std::string cannot =
+        "cannot write file /proc/self/settings.json: No such file or directory";
+    const std::string failed =
+        "settings store: flush to /proc/self/settings.json failed; the previous file is kept";
+    EXPECT_EQ(seen, (std::vector<std::string>{"1 " + cannot, "1 " + failed, "1 not written",
+                                              "2 " + cannot, "2 " + failed, "2 not written"}));
+    EXPECT_EQ(store->reportingFlush(), 0u);
+}
+
+struct UnreadableCase {
+    const char* name;
+    std::function<void(const std::string& file)> make;
+};
+
+// What is there must never be written over, even when it cannot be read.
+TEST_F(SettingsStoreTest, FileThatIsThereButCannotBeReadIsMovedAsideWhole) {
+    const UnreadableCase cases[] = {
+        {"LinkToNothing", [](const std::string& f) { fs::create_symlink(f + ".gone", f); }},
+        {"Folder",
+         [](const std::string& f) {
+             fs::create_directory(f);
+             std::ofstream(f + "/inside") << "kept";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path("settings.json");
+        c.make(file);
+        log_.clear();
+        SettingsStore::destroyInstance();
+        auto* store = SettingsStore::getInstance();
+        EXPECT_TRUE(store->values().empty());
+        EXPECT_TRUE(logContains("cannot be read")) << (log_.empty() ? "" : log_.back());
+        EXPECT_TRUE(logContains("moved to " + file + ".unreadable-1"));
+        store->setIntegerForKey("language", 1);
+        store->flush();
+        EXPECT_EQ(store->flushedValues()["language"].asInt(), 1);
+        const std::string aside = file + ".unreadable-1";
+        if (fs::is_symlink(aside)) {
+            EXPECT_EQ(fs::read_symlink(aside).string(), file + ".gone");
+        } else {
+            EXPECT_EQ(read("settings.json.unreadable-1/inside"), "kept");
+        }
+        fs::remove_all(aside);
+        fs::remove(file);
+    }
+}
+
+TEST_F(SettingsStoreTest, FileThatCanBeNeitherReadNorMovedAsideIsNeverWrittenOver) {
+    const std::string file = path("settings.json");
+    fs::create_symlink(file + ".gone", file);
+    // Every name it could be moved to is taken.
+    for (int n = 1; n <= 1000; ++n) std::ofstream(file + ".unreadable-" + std::to_string(n)) << n;
+    SettingsStore::destroyInstance();
+    auto* store = SettingsStore::getInstance();
+    EXPECT_TRUE(logContains("nor moved aside")) << (log_.empty() ? "" : log_.back());
+    bool reported = false, written = true;
+    store->addWriteObserver([&](unsigned long, bool w) { reported = true, written = w; });
+    store->setIntegerForKey("language", 2);
+    store->flush();
+    store->waitForPendingWrites();
+    EXPECT_TRUE(reported);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(fs::read_symlink(file).string(), file + ".gone");
+    EXPECT_EQ(store->getIntegerForKey("language"), 2);
+}
+
+TEST_F(SettingsStoreTest, FileFarLargerThanTheStoreWritesIsSetAside) {
+    const std::string huge = R"({"a": ")" + std::string(9u << 20, 'x') + "\"}";
+    write("settings.json", huge);
+    auto* store = SettingsStore::getInstance();
+    EXPECT_TRUE(store->values().empty());
+    EXPECT_TRUE(logContains("far larger")) << (log_.empty() ? "" : log_.back());
+    EXPECT_EQ(fs::file_size(path("settings.json.corrupt-1")), huge.size());
+    EXPECT_FALSE(fs::exists(path("settings.json")));
+}
+
+TEST_F(SettingsStoreTest, LeftoversOfInterruptedSavesGoBeforeTheFirstWrite) {
+    const std::vector<std::string> ours = {".settings.json.tmp-AbC123", ".obj_json.tmp-XYZ789",
+                                           ".devicesetting.json.tmp-000000"};
+    const std::vector<std::string> others = {".settings.json.tmp-toolong1", "notes.tmp-ABCDEF",
+                                             ".other.tmp-ABCDEF", "settings.json.tmp-ABCDEF"};
+    for (const auto& name : ours) write(name, "half");
+    for (const auto& name : others) write(name, "someone's");
+    SettingsStore::getInstance();
+    std::vector<std::string> expected = others;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files(), expected);
+    EXPECT_TRUE(logContains("removed " + path(".obj_json.tmp-XYZ789")));
+}
+
+TEST_F(SettingsStoreTest, StoredFilesGetTheModeTheUmaskGivesANewFile) {
+    auto* store = SettingsStore::getInstance();
+    for (mode_t mask : {022, 077, 027, 0}) {
+        SCOPED_TRACE(mask);
+        const mode_t old = ::umask(mask);
+        store->setIntegerForKey("mask", static_cast<int>(mask));
+        store->flush();
+        store->waitForPendingWrites();
+        ::umask(old);
+        struct stat st;
+        ASSERT_EQ(::stat(path("settings.json").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    }
 }
 
 // ---------------------------------------------------------------- files
@@ -277,6 +465,47 @@ TEST_F(FileUtilsTest, WritablePathEndsWithSeparatorAndIsCreated) {
     } else {
         unsetenv("XDG_DATA_HOME");
     }
+}
+
+TEST_F(FileUtilsTest, WithoutHomeTheDataFolderComesFromTheUserDatabase) {
+    const char* oldHome = std::getenv("HOME");
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    std::string savedHome = oldHome ? oldHome : "", savedXdg = oldXdg ? oldXdg : "";
+    unsetenv("HOME");
+    unsetenv("XDG_DATA_HOME");
+    const std::string folder = engine::defaultDataFolder();
+    if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+    if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+
+    const passwd* me = ::getpwuid(::geteuid());
+    ASSERT_NE(me, nullptr);
+    EXPECT_EQ(folder, std::string(me->pw_dir) + "/.local/share/tuppels-barn/");
+}
+
+// A folder of another user's: root may hand one out; anyone else finds one at the root.
+std::string foreignFolder(const std::string& inside) {
+    if (::geteuid() != 0) return "/";
+    fs::create_directory(inside);
+    return ::chown(inside.c_str(), 65534, 65534) == 0 ? inside : "";
+}
+
+TEST_F(FileUtilsTest, DataFolderMustBeAFolderOfTheUserRunningTheGame) {
+    EXPECT_EQ(engine::checkDataFolder(path("new/data")), "");
+    EXPECT_TRUE(fs::is_directory(path("new/data")));
+
+    write("file", "x");
+    EXPECT_EQ(engine::checkDataFolder(path("file")),
+              "the data folder " + path("file") + " is not usable: not a folder");
+    EXPECT_NE(engine::checkDataFolder(path("file/below")), "");
+
+    const std::string foreign = foreignFolder(path("theirs"));
+    if (foreign.empty()) GTEST_SKIP() << "cannot make a folder of another user";
+    const std::string refused = engine::checkDataFolder(foreign);
+    EXPECT_NE(refused.find("is not usable: it belongs to another user"), std::string::npos)
+        << refused;
+    // Nor through a link of one's own.
+    fs::create_directory_symlink(foreign, path("mine"));
+    EXPECT_NE(engine::checkDataFolder(path("mine")).find("another user"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- audio
@@ -532,9 +761,27 @@ TEST(ServicesPlatform, ClockRandAndDeviceSeams) {
 class TestApp : public engine::Application {
 public:
     bool applicationDidFinishLaunching() override { return true; }
-    void applicationDidEnterBackground() override {}
+    void applicationDidEnterBackground() override {
+        if (!flushInBackground) return;
+        auto* store = SettingsStore::getInstance();
+        store->setIntegerForKey("sheep_1_stress", 7);
+        store->flush();
+    }
     void applicationWillEnterForeground() override {}
+    bool flushInBackground = false;
 };
+
+// The system may end an app in the background at any moment: by the time the host's background
+// call returns, what the game saved, even in its own background hook, is on disk.
+TEST_F(ServicesFixture, GoingToTheBackgroundWaitsForEverySave) {
+    auto* store = SettingsStore::getInstance();
+    store->setIntegerForKey("badge_3", 1);
+    store->flush();
+    TestApp app;
+    app.flushInBackground = true;
+    app.enterBackground();
+    EXPECT_EQ(read("settings.json"), "{\n  \"badge_3\" : 1,\n  \"sheep_1_stress\" : 7\n}\n");
+}
 
 TEST_F(ServicesFixture, ApplicationBaseForwardsToTheEngine) {
     {

@@ -152,4 +152,20 @@ TEST_F(DesktopHost, RejectsMalformedOptionsBeforeOpeningAWindow) {
     }
 }
 
+TEST_F(DesktopHost, RefusesADataFolderOfAnotherUserBeforeOpeningAWindow) {
+    std::string theirs = "/";
+    if (::geteuid() == 0) {
+        theirs = path("theirs");
+        std::filesystem::create_directory(theirs);
+        ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    }
+    HostRun r = run({kDesktop, "--data", theirs}, {"DISPLAY", "WAYLAND_DISPLAY"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(
+        r.err.find("the data folder " + theirs + " is not usable: it belongs to another user"),
+        std::string::npos)
+        << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(theirs == "/" ? path(".") : theirs));
+}
+
 }  // namespace

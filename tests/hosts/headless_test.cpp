@@ -310,4 +310,51 @@ TEST_F(HeadlessHost, MalformedScriptLineStopsTheRunBeforeAnythingRuns) {
     EXPECT_FALSE(std::filesystem::exists(path("data/settings.json")));
 }
 
+// Whether each flush reached the disk, told in its record, with what was logged about a failure
+// right after it: the same trace for the same run, however fast the disk answers.
+TEST_F(HeadlessHost, FlushRecordsSayWhetherTheWriteReachedTheDisk) {
+    HostRun good = run({"--data", path("data"), "--seconds", "7"});
+    ASSERT_EQ(good.code, 0) << good.err;
+    auto flushes = records(good, "store", "op", "flush");
+    ASSERT_GE(flushes.size(), 8u);  // the launch's two, and two rounds of the three care timers
+    for (const Json::Value& f : flushes) EXPECT_EQ(f["written"], Json::Value(true)) << f;
+
+    // Nothing can be created in a process's own /proc folder, not even by root.
+    const std::vector<std::string> args = {"--data", "/proc/self", "--seconds", "7"};
+    HostRun bad = run(args);
+    ASSERT_EQ(bad.code, 0) << bad.err;
+    const std::string failed =
+        "settings store: flush to /proc/self/settings.json failed; the previous file is kept";
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < bad.trace.size(); ++i) {
+        const Json::Value& v = bad.trace[i];
+        if (v["type"] != "store" || v["op"] != "flush") continue;
+        ++seen;
+        EXPECT_EQ(v["written"], Json::Value(false)) << v;
+        ASSERT_LT(i + 2, bad.trace.size());
+        EXPECT_EQ(bad.trace[i + 1]["text"].asString(),
+                  "cannot write file /proc/self/settings.json: No such file or directory");
+        EXPECT_EQ(bad.trace[i + 2]["text"].asString(), failed);
+        EXPECT_EQ(bad.trace[i + 2]["f"], v["f"]);
+    }
+    EXPECT_EQ(seen, flushes.size());
+    for (int again = 0; again < 3; ++again) EXPECT_EQ(run(args).out, bad.out);
+}
+
+TEST_F(HeadlessHost, RefusesADataFolderOfAnotherUser) {
+    std::string theirs = "/";
+    if (::geteuid() == 0) {
+        theirs = path("theirs");
+        std::filesystem::create_directory(theirs);
+        ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    }
+    HostRun r = run({"--data", theirs, "--seconds", "1"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(
+        r.err.find("the data folder " + theirs + " is not usable: it belongs to another user"),
+        std::string::npos)
+        << r.err;
+    EXPECT_TRUE(r.trace.empty());
+}
+
 }  // namespace

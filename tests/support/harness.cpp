@@ -33,6 +33,12 @@ namespace {
 
 constexpr unsigned kDefaultSeed = 1;
 
+// The store saves on a thread of its own; what a test reads from disk is what every flush so far
+// made of it, and a failed save's log lines come with the frame that flushed.
+void settleWrites() {
+    if (auto* store = engine::SettingsStore::peekInstance()) store->waitForPendingWrites();
+}
+
 // The name a scene goes by in scene events: its layer's class, or the scene's own without one.
 std::string sceneName(const engine::Scene* scene) {
     if (!scene) return "";
@@ -187,24 +193,28 @@ void GameHarness::storeInt(const std::string& key, int value) {
     auto* store = engine::SettingsStore::getInstance();
     store->setIntegerForKey(key.c_str(), value);
     store->flush();
+    settleWrites();
 }
 
 void GameHarness::storeBool(const std::string& key, bool value) {
     auto* store = engine::SettingsStore::getInstance();
     store->setBoolForKey(key.c_str(), value);
     store->flush();
+    settleWrites();
 }
 
 void GameHarness::storeFloat(const std::string& key, float value) {
     auto* store = engine::SettingsStore::getInstance();
     store->setFloatForKey(key.c_str(), value);
     store->flush();
+    settleWrites();
 }
 
 void GameHarness::storeString(const std::string& key, const std::string& value) {
     auto* store = engine::SettingsStore::getInstance();
     store->setStringForKey(key.c_str(), value);
     store->flush();
+    settleWrites();
 }
 
 // ---- Lifecycle
@@ -257,6 +267,7 @@ void GameHarness::step() {
     engine::Director::getInstance()->mainLoop(static_cast<float>(kFrame));
     // Time passes on the device whether or not the game's loop runs.
     engine::platform::advanceClock(kFrame);
+    settleWrites();
     ++frame_;
 }
 
@@ -280,9 +291,10 @@ bool GameHarness::runUntil(const std::function<bool()>& pred, double timeoutSeco
 
 void GameHarness::toBackground() {
     if (impl_->app) {
-        impl_->app->applicationDidEnterBackground();
+        impl_->app->enterBackground();
     } else {
         engine::Director::getInstance()->stopAnimation();
+        settleWrites();
     }
 }
 
@@ -476,11 +488,13 @@ bool GameHarness::isFlushed(const std::string& key) const {
 }
 
 bool GameHarness::fileExists(const std::string& name) const {
+    settleWrites();
     struct stat st;
     return ::stat((dataDir_ + name).c_str(), &st) == 0;
 }
 
 std::string GameHarness::readFile(const std::string& name) const {
+    settleWrites();
     std::ifstream in(dataDir_ + name, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
