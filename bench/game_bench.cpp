@@ -84,31 +84,39 @@ void benchScenes(const Options& o) {
         c.go();
         game.reach(c.name);
         std::mt19937 random(7);
-        std::uniform_real_distribution<float> x(0, 1024), y(0, 768);
+        // Below the corner buttons: the help popup would stop the loop for the rest of the hour.
+        std::uniform_real_distribution<float> x(0, 1024), y(0, 620);
         const long frames = std::lround(o.sceneSeconds * 60);
         double total = 0, worst = 0;
-        long left = 0;
+        long counted = 0, left = 0, stopped = 0;
         float tx = 0, ty = 0;
+        auto* director = engine::Director::getInstance();
         for (long f = 0; f < frames; ++f) {
             std::function<void()> input;
-            // A tap every 0.75 s anywhere on the screen; back to the scene whenever one led away.
+            // A tap every 0.75 s; back to the scene whenever one led away.
             if (f % 45 == 0) {
                 tx = x(random), ty = y(random);
                 input = [&] { Game::touch(engine::TouchPhase::Began, tx, ty); };
             } else if (f % 45 == 1) {
                 input = [&] { Game::touch(engine::TouchPhase::Ended, tx, ty); };
-            } else if (f % 45 == 30 && !Game::settled(c.name) &&
-                       !engine::Director::getInstance()->hasPendingScene()) {
+            } else if (f % 45 == 30 && Game::sceneName() != c.name && !director->isInTransition() &&
+                       !director->hasPendingScene()) {
                 ++left;
                 input = [&] { c.go(); };
             }
             double s = game.frame(input);
+            if (!director->isAnimating()) ++stopped;
+            // Only the frames this scene ran count (its entries included).
+            if (Game::sceneName() != c.name) continue;
+            ++counted;
             total += s;
             worst = std::max(worst, s);
         }
         row(std::string("scene ") + c.label + " (" + c.name + ")",
-            fmt("mean %.2f us, worst %.3f ms", total / frames * 1e6, worst * 1e3),
-            fmt("%.0f s played, %.0f re-entries", o.sceneSeconds, static_cast<double>(left)));
+            fmt("mean %.2f us, worst %.3f ms", counted ? total / counted * 1e6 : 0, worst * 1e3),
+            fmt("%.0f s of its frames, %.0f re-entries", counted / 60.0, static_cast<double>(left)) +
+                (stopped ? fmt(", loop stopped %.0f s", stopped / 60.0) : std::string()) +
+                "; goal worst < 1 ms");
     }
 }
 
