@@ -344,31 +344,33 @@ void benchFlush(const Options& o) {
 
 // ---- The headless host: one hour visiting every scene
 
-// The map buttons (barn, carrot, yard) and the yard's jumping button, in design points.
-std::string sessionScript(double seconds) {
+// From the map: the barn, the carrot field, the yard, and the yard's jumping game; a few taps in
+// each, then the Back key (twice from the jumping game) and a tap where the map's exit question
+// says no, should one have come up. Buttons in design points, as each season's map places them.
+std::string sessionScript(double seconds, bool december) {
+    const char* barn = "512 504";
+    const char* carrot = december ? "152 434" : "182 264";
+    const char* yard = december ? "912 314" : "872 284";
     std::string s = "at 12 tap 512 331\n";
-    const char* buttons[] = {"512 504", "182 264", "872 284", "Y"};
     double t = 20;
-    char line[96];
-    for (int i = 0; t < seconds - 30; ++i) {
-        const char* b = buttons[i % 4];
-        if (b[0] == 'Y') {
-            std::snprintf(line, sizeof line, "at %.1f tap 872 284\nat %.1f tap 262 100\n", t,
-                          t + 4);
-            t += 8;
-        } else {
-            std::snprintf(line, sizeof line, "at %.1f tap %s\n", t, b);
+    auto add = [&](const std::string& what) { s += fmt("at %.1f ", t) + what + "\n"; };
+    for (int i = 0; t < seconds - 40; ++i) {
+        const int which = i % 4;
+        add(std::string("tap ") + (which == 0 ? barn : which == 1 ? carrot : yard));
+        t += 4;
+        if (which == 3) {
+            add("tap 262 100");
             t += 4;
         }
-        s += line;
-        for (int k = 0; k < 6; ++k, t += 1) {
-            std::snprintf(line, sizeof line, "at %.1f tap %d %d\n", t, 200 + k * 120,
-                          300 + k % 3 * 100);
-            s += line;
+        for (int k = 0; k < 6; ++k, t += 1) add(fmt("tap %.0f %.0f", 200 + k * 120, 150 + k % 3 * 150));
+        add("key back");
+        t += 3;
+        if (which == 3) {
+            add("key back");
+            t += 3;
         }
-        std::snprintf(line, sizeof line, "at %.1f key back\nat %.1f key back\n", t, t + 2);
-        s += line;
-        t += 6;
+        add("tap 662 234");
+        t += 2;
     }
     return s;
 }
@@ -377,12 +379,13 @@ void benchHeadless(const Options& o) {
     if (o.headless.empty()) return;
     const double seconds = o.quick ? 120 : 3600;
     std::string script = o.data + "-session.txt";
-    std::ofstream(script) << sessionScript(seconds);
     for (const char* when : {"2026-06-10T10:00:00", "2026-12-10T10:00:00"}) {
+        std::ofstream(script) << sessionScript(seconds, std::string(when).substr(5, 2) == "12");
         std::string dir = o.data + "-session";
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         std::string trace = o.data + "-session.trace";
+        std::filesystem::remove(trace);
         std::string command = "'" + o.headless + "' --script '" + script + "' --trace '" + trace +
                               "' --data '" + dir + "' --now " + when + " --seconds " +
                               fmt("%.0f", seconds);
