@@ -100,44 +100,61 @@ TEST_F(Bookkeeping, TouchOrderFollowsEveryChangeOfTheTree) {
 }
 
 TEST_F(Bookkeeping, WhatDiesInAFrameIsLetGoAtItsEndAndMayTakeNodesWithIt) {
-    bool* holderGone = newFlag();
-    bool* heldGone = newFlag();
-    // `held` lives only through the capture of a timer that removes itself when it fires; its
-    // own timers and actions go with it as the frame ends, while the scheduler and the action
-    // manager are still letting go of that frame's dead.
-    Probe* held = Probe::create("held", &journal, heldGone);
-    scene->addChild(held);
-    held->schedule([](float) {}, 0, "own");
-    held->runAction(engine::RepeatForever::create(engine::MoveBy::create(1, {1, 0})));
-    Probe* holder = Probe::create("holder", &journal, holderGone);
+    // Two nodes off stage, each with an idle timer and action, that live only through what a
+    // timer's callback and a finished action hold. Both die in the first frame, ahead of many
+    // others dying in the same passes; letting go of them at the end of the passes destroys the
+    // nodes, whose own removals must not drop the entries still waiting to be let go.
+    auto offStage = [&](const char* name, bool* gone) {
+        Probe* p = Probe::create(name, &journal, gone);
+        scene->addChild(p);
+        p->schedule([](float) {}, 0, "own");
+        p->runAction(engine::RepeatForever::create(engine::MoveBy::create(1, {1, 0})));
+        engine::RefPtr<Probe> ref(p);
+        p->removeFromParentAndCleanup(false);
+        return ref;
+    };
+    bool* timerHeldGone = newFlag();
+    bool* actionHeldGone = newFlag();
+    engine::RefPtr<Probe> timerHeld = offStage("timerHeld", timerHeldGone);
+    engine::RefPtr<Probe> actionHeld = offStage("actionHeld", actionHeldGone);
+
+    Probe* holder = Probe::create("holder", &journal);
     scene->addChild(holder);
-    engine::RefPtr<Probe> capture(held);
-    held->removeFromParent();
     int fired = 0;
     holder->schedule(
-        [&fired, holder, capture](float) {
+        [&fired, holder, timerHeld](float) {
             ++fired;
             holder->unschedule("once");
-            EXPECT_FALSE(capture->isRunning());
         },
         0, "once");
-    // Others in the same pass, before and after, die too and must not be reached again.
+    holder->runAction(engine::Sequence::create(engine::DelayTime::create(0),
+                                               engine::CallFunc::create([actionHeld] {})));
+    int others = 0;
     for (int i = 0; i < 40; ++i) {
         Probe* p = Probe::create("p", nullptr);
         scene->addChild(p);
-        p->runAction(
-            engine::Sequence::create(engine::DelayTime::create(0), engine::RemoveSelf::create()));
-        p->schedule([p](float) { p->unscheduleAllCallbacks(); }, 0, "t");
+        p->schedule(
+            [p, &others](float) {
+                ++others;
+                p->unscheduleAllCallbacks();
+            },
+            0, "t");
+        p->runAction(engine::Sequence::create(engine::DelayTime::create(0),
+                                              engine::CallFunc::create([&others] { ++others; })));
     }
-    capture.reset();
+    timerHeld.reset();
+    actionHeld.reset();
     engine::AutoreleasePool::drain();
-    EXPECT_FALSE(*heldGone);
-    step(2);
+    EXPECT_FALSE(*timerHeldGone);
+    EXPECT_FALSE(*actionHeldGone);
+    step(1);
     EXPECT_EQ(fired, 1);
-    EXPECT_TRUE(*heldGone);
-    EXPECT_FALSE(*holderGone);
+    EXPECT_EQ(others, 80);
+    EXPECT_TRUE(*timerHeldGone);
+    EXPECT_TRUE(*actionHeldGone);
     EXPECT_FALSE(holder->isScheduled("once"));
-    EXPECT_EQ(scene->getChildrenCount(), 2u);  // the layer and the holder
+    EXPECT_EQ(holder->getNumberOfRunningActions(), 0);
+    // The books still work afterwards.
     holder->schedule([&fired](float) { ++fired; }, 0, "again");
     step(2);
     EXPECT_EQ(fired, 3);  // made between frames, it fires in both
