@@ -72,10 +72,8 @@ void ActionManager::removeAction(Action* action) {
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!target) return;
-    if (!target->actionEntries_.empty()) {
-        std::vector<Entry*> gone = target->actionEntries_;
-        for (Entry* e : gone) kill(*e);
-    }
+    // Each kill takes its entry off the node's list, first to last.
+    while (!target->actionEntries_.empty()) kill(*target->actionEntries_.front());
     sweep(false);
 }
 

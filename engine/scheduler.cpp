@@ -70,25 +70,23 @@ void Scheduler::scheduleUpdate(Node* target) {
     add(std::move(e));
 }
 
-void Scheduler::unscheduleUpdate(Node* target) {
-    if (auto* list = entriesOf(target)) {
-        std::vector<Entry*> gone;
+// A target has at most one per-frame update and one timer per key: scheduling replaces.
+Scheduler::Entry* Scheduler::find(const Ref* target, bool isUpdate, const std::string* key) const {
+    if (auto* list = entriesOf(target))
         for (Entry* e : *list)
-            if (e->isUpdate) gone.push_back(e);
-        for (Entry* e : gone) kill(e);
-    }
+            if (e->isUpdate == isUpdate && (isUpdate || e->key == *key)) return e;
+    return nullptr;
+}
+
+void Scheduler::unscheduleUpdate(Node* target) {
+    if (Entry* e = find(target, true, nullptr)) kill(e);
     sweep(false);
 }
 
 void Scheduler::schedule(Callback callback, Ref* target, float interval, unsigned repeat,
                          float delay, bool followRunning, const std::string& key) {
     // Rescheduling an existing key replaces it and starts counting from zero.
-    if (auto* list = entriesOf(target)) {
-        std::vector<Entry*> gone;
-        for (Entry* e : *list)
-            if (!e->isUpdate && e->key == key) gone.push_back(e);
-        for (Entry* e : gone) kill(e);
-    }
+    if (Entry* old = find(target, false, &key)) kill(old);
     auto e = std::make_unique<Entry>();
     e->target = target;
     e->node = followRunning ? static_cast<Node*>(target) : nullptr;
@@ -103,17 +101,15 @@ void Scheduler::schedule(Callback callback, Ref* target, float interval, unsigne
 }
 
 void Scheduler::unschedule(const std::string& key, Ref* target) {
-    if (auto* list = entriesOf(target)) {
-        std::vector<Entry*> gone;
-        for (Entry* e : *list)
-            if (!e->isUpdate && e->key == key) gone.push_back(e);
-        for (Entry* e : gone) kill(e);
-    }
+    if (Entry* e = find(target, false, &key)) kill(e);
     sweep(false);
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
-    if (auto* list = entriesOf(target)) {
+    if (auto* node = dynamic_cast<Node*>(target)) {
+        // Each kill takes its entry off the node's list, first to last.
+        while (!node->timerEntries_.empty()) kill(node->timerEntries_.front());
+    } else if (auto* list = entriesOf(target)) {
         std::vector<Entry*> gone = *list;
         for (Entry* e : gone) kill(e);
     }
@@ -126,17 +122,11 @@ void Scheduler::unscheduleAll() {
 }
 
 bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
-    if (auto* list = entriesOf(target))
-        for (const Entry* e : *list)
-            if (!e->isUpdate && e->key == key) return true;
-    return false;
+    return find(target, false, &key) != nullptr;
 }
 
 bool Scheduler::isUpdateScheduled(const Ref* target) const {
-    if (auto* list = entriesOf(target))
-        for (const Entry* e : *list)
-            if (e->isUpdate) return true;
-    return false;
+    return find(target, true, nullptr) != nullptr;
 }
 
 void Scheduler::sweep(bool always) {

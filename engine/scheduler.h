@@ -68,6 +68,7 @@ private:
     void releaseKilledInPass();
     void sweep(bool always);
     const std::vector<Entry*>* entriesOf(const Ref* target) const;
+    Entry* find(const Ref* target, bool isUpdate, const std::string* key) const;
     std::vector<Entry*>& listOf(Entry* e);
 
     std::vector<std::unique_ptr<Entry>> entries_;
