@@ -5,6 +5,7 @@
 // main thread and a one-hour headless session visiting every scene. Figures only: it asserts
 // nothing. `--quick` runs everything briefly (a smoke run).
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -114,7 +115,8 @@ void benchScenes(const Options& o) {
         }
         row(std::string("scene ") + c.label + " (" + c.name + ")",
             fmt("mean %.2f us, worst %.3f ms", counted ? total / counted * 1e6 : 0, worst * 1e3),
-            fmt("%.0f s of its frames, %.0f re-entries", counted / 60.0, static_cast<double>(left)) +
+            fmt("%.0f s of its frames, %.0f re-entries", counted / 60.0,
+                static_cast<double>(left)) +
                 (stopped ? fmt(", loop stopped %.0f s", stopped / 60.0) : std::string()) +
                 "; goal worst < 1 ms");
     }
@@ -173,6 +175,14 @@ engine::Node* buildBusy(engine::Node* parent, int n) {
     return layer;
 }
 
+// The scaling cases count the CPU time of this thread (what the work costs, page faults
+// included), not the wall time another process on the machine may take a share of.
+double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 using Case = std::function<double(int n)>;
 
 void scaling(const Options& o, const char* what, const Case& measure) {
@@ -194,21 +204,29 @@ void scaling(const Options& o, const char* what, const Case& measure) {
 }
 
 void benchScaling(const Options& o) {
-    scaling(o, "build busy sprites in one parent", [](int n) {
+    // Built and torn down once untimed first, as a game does scene after scene: the first
+    // time also pays for the heap growing into fresh pages.
+    auto warmUp = [](Stage& stage, int n) {
+        buildBusy(stage.scene, n)->removeFromParent();
+        engine::AutoreleasePool::drain();
+    };
+    scaling(o, "build busy sprites in one parent (second time)", [&warmUp](int n) {
         Stage stage;
-        auto t0 = Clock::now();
+        warmUp(stage, n);
+        double t0 = threadSeconds();
         buildBusy(stage.scene, n);
         engine::AutoreleasePool::drain();
-        return since(t0);
+        return (threadSeconds() - t0);
     });
-    scaling(o, "tear them down", [](int n) {
+    scaling(o, "tear them down (second time)", [&warmUp](int n) {
         Stage stage;
+        warmUp(stage, n);
         engine::Node* layer = buildBusy(stage.scene, n);
         Stage::step();
-        auto t0 = Clock::now();
+        double t0 = threadSeconds();
         layer->removeFromParent();
         engine::AutoreleasePool::drain();
-        return since(t0);
+        return (threadSeconds() - t0);
     });
     // The frame in which they go, less a plain frame of the same nodes: what the removals cost.
     scaling(o, "1% remove themselves in one frame (beyond a plain frame)", [](int n) {
@@ -222,9 +240,9 @@ void benchScaling(const Options& o) {
         double plain = 1e9, removal = 0;
         for (int f = 0; f < 8; ++f) {
             std::size_t before = layer->getChildrenCount();
-            auto t0 = Clock::now();
+            double t0 = threadSeconds();
             Stage::step();
-            double s = since(t0);
+            double s = (threadSeconds() - t0);
             if (layer->getChildrenCount() < before)
                 removal = s;
             else
@@ -232,15 +250,18 @@ void benchScaling(const Options& o) {
         }
         return std::max(0.0, removal - plain);
     });
-    scaling(o, "schedule a timer on each node", [](int n) {
+    // Timed the second time round: the first also pays for the heap growing into fresh pages.
+    scaling(o, "schedule a timer on each node (second round)", [](int n) {
         Stage stage;
         auto* layer = engine::Node::create();
         stage.scene->addChild(layer);
         for (int i = 0; i < n; ++i) layer->addChild(engine::Node::create());
         std::vector<engine::Node*> children = layer->getChildren();
-        auto t0 = Clock::now();
         for (engine::Node* c : children) c->schedule([](float) {}, 1.0f, "timer");
-        return since(t0);
+        for (engine::Node* c : children) c->unschedule("timer");
+        double t0 = threadSeconds();
+        for (engine::Node* c : children) c->schedule([](float) {}, 1.0f, "timer");
+        return (threadSeconds() - t0);
     });
     scaling(o, "one tap (1% of nodes listen)", [](int n) {
         Stage stage;
@@ -264,13 +285,13 @@ void benchScaling(const Options& o) {
         dispatcher->dispatchTouches(engine::TouchPhase::Began, {engine::TouchPoint{0, {1, 1}}});
         dispatcher->dispatchTouches(engine::TouchPhase::Ended, {engine::TouchPoint{0, {1, 1}}});
         constexpr int kTaps = 20;
-        auto t0 = Clock::now();
+        double t0 = threadSeconds();
         for (int i = 0; i < kTaps; ++i) {
             engine::Vec2 at(static_cast<float>(i * 37 % 1000), static_cast<float>(i * 53 % 700));
             dispatcher->dispatchTouches(engine::TouchPhase::Began, {engine::TouchPoint{0, at}});
             dispatcher->dispatchTouches(engine::TouchPhase::Ended, {engine::TouchPoint{0, at}});
         }
-        return since(t0) / kTaps;
+        return (threadSeconds() - t0) / kTaps;
     });
 }
 
@@ -362,7 +383,8 @@ std::string sessionScript(double seconds, bool december) {
             add("tap 262 100");
             t += 4;
         }
-        for (int k = 0; k < 6; ++k, t += 1) add(fmt("tap %.0f %.0f", 200 + k * 120, 150 + k % 3 * 150));
+        for (int k = 0; k < 6; ++k, t += 1)
+            add(fmt("tap %.0f %.0f", 200 + k * 120, 150 + k % 3 * 150));
         add("key back");
         t += 3;
         if (which == 3) {
