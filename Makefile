@@ -2,6 +2,7 @@
 #   make play   installs what is missing, builds, and opens the game in a window
 #               (with no display it says so and runs the headless host instead)
 #   make test   installs what is missing, builds, and runs every test
+#   make bench  builds and prints the benchmark table (a few minutes; no timing is asserted)
 # Set WERROR=ON to treat warnings as errors, SANITIZE=ON for AddressSanitizer and UBSan.
 
 PACKAGES := cmake ninja-build g++ pkg-config libjsoncpp-dev libpugixml-dev libgtest-dev \
@@ -13,7 +14,7 @@ SANITIZE ?= OFF
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 
-.PHONY: play test build deps clean
+.PHONY: play test bench build deps clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -36,6 +37,12 @@ build: deps
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	$(BUILD)/tuppel-bench --data $(BUILD)/bench-data --headless $(BUILD)/tuppel-headless $(ARGS)
+	@if [ -x $(BUILD)/tuppel-draw-bench ]; then \
+	  xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD)/tuppel-draw-bench --data $(BUILD)/bench-draw-data $(findstring --quick,$(ARGS)); \
+	fi
 
 play: build
 	@headless() { \

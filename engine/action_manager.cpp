@@ -7,9 +7,12 @@
 
 namespace engine {
 
+ActionManager::ActionManager() = default;
+ActionManager::~ActionManager() = default;
+
 void ActionManager::addAction(Action* action, Node* target) {
     if (!action || !target) return;
-    auto e = std::make_shared<Entry>();
+    auto e = std::make_unique<Entry>();
     e->action = action;
     e->target = target;
     // Start values are taken now, as a caller setting up a node expects; stepping waits for the
@@ -17,77 +20,119 @@ void ActionManager::addAction(Action* action, Node* target) {
     action->startWithTarget(target);
     e->started = true;
     e->bornInFrame = frameOpen_ ? frame_ : (inputPhase_ ? frame_ + 1 : 0);
-    entries_.push_back(e);
+    e->seq = ++nextSeq_;
+    target->actionEntries_.push_back(e.get());
+    entries_.push_back(std::move(e));
+}
+
+void ActionManager::retire(Entry& e) {
+    e.dead = true;
+    ++dead_;
+    if (passDepth_ > 0) killedInPass_.push_back(&e);
+    auto& list = e.target->actionEntries_;
+    list.erase(std::find(list.begin(), list.end(), &e));
 }
 
 void ActionManager::kill(Entry& e) {
     if (e.dead) return;
-    e.dead = true;
+    retire(e);
     e.action->markCancelled();
+    // Outside a pass the action is let go at once, as before; inside one it may be stepping.
+    if (passDepth_ == 0) {
+        RefPtr<Action> gone;
+        gone.swap(e.action);
+    }
+}
+
+void ActionManager::releaseKilledInPass() {
+    if (killedInPass_.empty()) return;
+    std::vector<Entry*> killed;
+    killed.swap(killedInPass_);
+    // What goes may take nodes with it, whose removals must not drop the entries still listed.
+    ++holdSweep_;
+    // Those started during the pass went first, then the pass's own, each in starting order.
+    const unsigned long long start = passStartSeq_;
+    std::sort(killed.begin(), killed.end(), [start](const Entry* a, const Entry* b) {
+        bool newA = a->seq > start, newB = b->seq > start;
+        if (newA != newB) return newA;
+        return a->seq < b->seq;
+    });
+    for (Entry* e : killed) {
+        RefPtr<Action> gone;
+        gone.swap(e->action);
+    }
+    --holdSweep_;
 }
 
 void ActionManager::removeAction(Action* action) {
     for (auto& e : entries_)
         if (!e->dead && e->action.get() == action) kill(*e);
-    sweep();
+    sweep(false);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    for (auto& e : entries_)
-        if (!e->dead && e->target == target) kill(*e);
-    sweep();
+    if (!target) return;
+    // Each kill takes its entry off the node's list, first to last.
+    while (!target->actionEntries_.empty()) kill(*target->actionEntries_.front());
+    sweep(false);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    for (auto& e : entries_) {
-        if (!e->dead && e->target == target && e->action->getTag() == tag) {
+    if (!target) return;
+    for (Entry* e : target->actionEntries_) {
+        if (e->action->getTag() == tag) {
             kill(*e);
             break;
         }
     }
-    sweep();
+    sweep(false);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    for (auto& e : entries_)
-        if (!e->dead && e->target == target && e->action->getTag() == tag) return e->action.get();
+    if (!target) return nullptr;
+    for (Entry* e : target->actionEntries_)
+        if (e->action->getTag() == tag) return e->action.get();
     return nullptr;
 }
 
 int ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-    int n = 0;
-    for (auto& e : entries_)
-        if (!e->dead && e->target == target) ++n;
-    return n;
+    return target ? static_cast<int>(target->actionEntries_.size()) : 0;
 }
 
 void ActionManager::removeAll() {
     for (auto& e : entries_) kill(*e);
-    sweep();
+    sweep(true);
 }
 
-void ActionManager::sweep() {
-    if (passDepth_ > 0) return;
+void ActionManager::sweep(bool always) {
+    if (passDepth_ > 0 || holdSweep_ > 0 || dead_ == 0) return;
+    // Between passes a dead entry keeps only its slot; slots go once they are many.
+    if (!always && dead_ * 2 <= entries_.size()) return;
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                  [](const std::shared_ptr<Entry>& e) { return e->dead; }),
+                                  [](const std::unique_ptr<Entry>& e) { return e->dead; }),
                    entries_.end());
+    dead_ = 0;
 }
 
 void ActionManager::update(float dt) {
+    if (passDepth_ == 0) passStartSeq_ = nextSeq_;
     ++passDepth_;
-    auto snapshot = entries_;
-    for (auto& e : snapshot) {
+    // Actions started during the pass sit past `count` and wait for the next one.
+    const std::size_t count = entries_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Entry* e = entries_[i].get();
         if (e->dead || e->bornInFrame == frame_ || !e->target->isRunning()) continue;
         RefPtr<Node> keepTarget(e->target);
         RefPtr<Action> keepAction = e->action;
         keepAction->step(dt);
         if (!e->dead && keepAction->isDone()) {
-            e->dead = true;
+            retire(*e);
             keepAction->stop();
         }
     }
     --passDepth_;
-    sweep();
+    if (passDepth_ == 0) releaseKilledInPass();
+    sweep(false);
 }
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 // ActionManager: runs every node's actions once per frame, in the order they were started. Actions
 // of a node that is not running wait. A callback may stop, remove or destroy anything, its own
-// node included: the pass works on a snapshot and keeps the node alive while its action steps.
+// node included: the pass walks the entries by index, erases nothing until it ends (the removed are
+// only marked) and keeps the node alive while its action steps. Each node's actions are indexed.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -15,6 +17,11 @@ class Node;
 
 class ActionManager {
 public:
+    ActionManager();
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
     void addAction(Action* action, Node* target);
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
@@ -33,22 +40,36 @@ public:
     void closeFrame() { frameOpen_ = false; }
     void setInputPhase(bool on) { inputPhase_ = on; }
 
-private:
-    struct Entry {
-        RefPtr<Action> action;
-        Node* target = nullptr;
-        bool started = false;
-        bool dead = false;
-        unsigned long bornInFrame = 0;
-    };
-    void kill(Entry& e);
-    void sweep();
+    // The record of one started action; each node files its own, so none is ever searched for.
+    struct Entry;
 
-    std::vector<std::shared_ptr<Entry>> entries_;
+private:
+    void kill(Entry& e);
+    // Marks an entry dead and drops it from its target's index.
+    void retire(Entry& e);
+    // Lets go of the actions of entries that died during the pass just ended, in the order they
+    // would have gone with the pass's own copy of the entries.
+    void releaseKilledInPass();
+    void sweep(bool always);
+
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::size_t dead_ = 0;
+    std::vector<Entry*> killedInPass_;
+    unsigned long long nextSeq_ = 0, passStartSeq_ = 0;
     int passDepth_ = 0;
+    int holdSweep_ = 0;
     unsigned long frame_ = 0;
     bool frameOpen_ = false;
     bool inputPhase_ = false;
+};
+
+struct ActionManager::Entry {
+    RefPtr<Action> action;
+    Node* target = nullptr;
+    bool started = false;
+    bool dead = false;
+    unsigned long bornInFrame = 0;
+    unsigned long long seq = 0;  // starting order
 };
 
 }  // namespace engine

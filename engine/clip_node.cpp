@@ -136,7 +136,14 @@ void ClipNode::GotoAndPlayMovie(const std::string& movie, const std::string& lab
         play.startedThisFrame = true;
         play.startEpoch = epoch;
     }
-    plays_[movie] = play;  // replaces the old play and with it its pending end
+    auto it = plays_.find(movie);
+    if (it == plays_.end()) {
+        play.born = ++moviesBorn_;
+        plays_.emplace(movie, std::move(play));
+    } else {
+        play.born = it->second.born;
+        it->second = std::move(play);  // replaces the old play and with it its pending end
+    }
     labels_[movie] = label;
 }
 
@@ -173,13 +180,13 @@ void ClipNode::update(float) {
     RefPtr<ClipNode> keep(this);
     unsigned long now = currentEpoch();
     UpdateScope scope;
-    std::vector<std::string> movies;
-    movies.reserve(plays_.size());
-    for (const auto& [name, play] : plays_) movies.push_back(name);
-    for (const std::string& name : movies) {
+    // Movies are never dropped from plays_, so its iterators survive every handler; one a handler
+    // adds is newer than `seen` and waits for the next update.
+    const unsigned long seen = moviesBorn_;
+    for (auto it = plays_.begin(); it != plays_.end(); ++it) {
         if (!isRunning()) break;  // a handler took the clip off the stage
-        auto it = plays_.find(name);
-        if (it == plays_.end()) continue;
+        if (it->second.born > seen) continue;
+        const std::string& name = it->first;
         Play& play = it->second;
         if (!play.playing) continue;
         if (play.startedThisFrame) {

@@ -80,6 +80,9 @@ private:
         // Started from inside a clip's update or handler: it counts from the next frame.
         bool startedThisFrame = false;
         unsigned long startEpoch = 0;
+        // When the movie was first played on this clip: an update visits only the movies that
+        // existed when it began.
+        unsigned long born = 0;
     };
     unsigned long currentEpoch();
     void callHandlers(const std::string& eventName, Movie& movie);
@@ -91,6 +94,7 @@ private:
     std::vector<std::pair<std::string, Handler>> handlers_;
     bool flipX_ = false;
     unsigned long lastEpoch_ = 0;  // the epoch of this clip's last update (epochs start at 1)
+    unsigned long moviesBorn_ = 0;
 };
 
 }  // namespace engine

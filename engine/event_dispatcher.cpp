@@ -1,7 +1,6 @@
 #include "engine/event_dispatcher.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/action_manager.h"
 #include "engine/director.h"
@@ -29,16 +28,6 @@ EventListenerKeyboard* EventListenerKeyboard::create() {
 }
 
 namespace {
-
-// In-order drawing walk: children below z 0 first, then the node, then the rest.
-void numberDrawOrder(Node* node, std::unordered_map<const Node*, long>& order, long& next) {
-    const auto& children = node->getChildren();
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        numberDrawOrder(children[i], order, next);
-    order[node] = next++;
-    for (; i < children.size(); ++i) numberDrawOrder(children[i], order, next);
-}
 
 // Content scrolled out of a clipping view is not on screen, so a touch there must not reach it.
 bool hiddenByScrollView(const Node* node, const Vec2& world) {
@@ -71,13 +60,28 @@ EventDispatcher::~EventDispatcher() {
     removeAllEventListeners();
 }
 
+// In-order drawing walk: children below z 0 first, then the node, then the rest. Each node keeps
+// its number under this walk's stamp; a node the walk did not reach has an older stamp.
+void EventDispatcher::numberDrawOrder(Node* node, std::uint64_t stamp, long& next) {
+    const auto& children = node->getChildren();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        numberDrawOrder(children[i], stamp, next);
+    node->drawStamp_ = stamp;
+    node->drawIndex_ = next++;
+    for (; i < children.size(); ++i) numberDrawOrder(children[i], stamp, next);
+}
+
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node || listener->registered_) return;
     listener->retain();
     listener->node_ = node;
     listener->registered_ = true;
     listener->serial_ = ++serial_;
+    listener->slot_ = listeners_.size();
     listeners_.push_back(listener);
+    node->listeners_.push_back(listener);
+    ++listenersVersion_;
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
@@ -87,36 +91,58 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     listener->fixedPriority_ = priority == 0 ? 1 : priority;
     listener->registered_ = true;
     listener->serial_ = ++serial_;
+    listener->slot_ = listeners_.size();
     listeners_.push_back(listener);
+    ++listenersVersion_;
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
-    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
-    if (it == listeners_.end()) return;
-    listeners_.erase(it);
+    if (!listener || !listener->registered_ || listener->slot_ >= listeners_.size() ||
+        listeners_[listener->slot_] != listener)
+        return;
+    listeners_[listener->slot_] = nullptr;
+    ++holes_;
+    ++listenersVersion_;
+    if (listener->node_) {
+        auto& list = listener->node_->listeners_;
+        list.erase(std::find(list.begin(), list.end(), listener));
+    }
     if (listener->kind_ == EventListener::Kind::TouchOneByOne)
         static_cast<EventListenerTouchOneByOne*>(listener)->claimed_.clear();
     listener->registered_ = false;
     listener->node_ = nullptr;
+    if (holes_ > 16 && holes_ * 2 > listeners_.size()) compact();
     listener->release();
 }
 
+void EventDispatcher::compact() {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), nullptr), listeners_.end());
+    holes_ = 0;
+    for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->slot_ = i;
+}
+
 void EventDispatcher::removeEventListenersForTarget(Node* node) {
-    std::vector<EventListener*> gone;
-    for (auto* l : listeners_)
-        if (l->node_ == node) gone.push_back(l);
+    if (!node || node->listeners_.empty()) return;
+    std::vector<EventListener*> gone = node->listeners_;
     for (auto* l : gone) removeEventListener(l);
 }
 
 void EventDispatcher::removeAllEventListeners() {
     auto all = listeners_;
-    for (auto* l : all) removeEventListener(l);
+    for (auto* l : all)
+        if (l) removeEventListener(l);
     for (auto& [id, t] : touches_) t->release();
     touches_.clear();
 }
 
 std::size_t EventDispatcher::getListenerCount() const {
-    return listeners_.size();
+    return listeners_.size() - holes_;
+}
+
+void EventDispatcher::forgetClaims(int touchId) {
+    for (auto* l : listeners_)
+        if (l && l->kind_ == EventListener::Kind::TouchOneByOne)
+            static_cast<EventListenerTouchOneByOne*>(l)->claimed_.erase(touchId);
 }
 
 bool EventDispatcher::isActive(const EventListener* l) const {
@@ -125,37 +151,65 @@ bool EventDispatcher::isActive(const EventListener* l) const {
     return true;
 }
 
+const std::vector<EventListener*>& EventDispatcher::sortedListeners(
+    EventListener::Kind kind) const {
+    Director* director = Director::getInstance();
+    const Node* out = director->getTransitionOutScene();
+    const Node* running = director->getRunningScene();
+    Order& order = orders_[static_cast<int>(kind)];
+    if (order.valid && order.tree == Node::getTreeVersion() &&
+        order.listeners == listenersVersion_ && order.running == running && order.out == out)
+        return order.list;
+
+    struct Keyed {
+        EventListener* l;
+        int group;  // fixed negatives first, then the scene graph, then fixed positives
+        float z;
+        long draw;
+    };
+    const std::uint64_t stamp = ++drawStamp_;
+    long next = 0;
+    if (Node* scene = director->getTransitionOutScene()) numberDrawOrder(scene, stamp, next);
+    if (Node* scene = director->getRunningScene()) numberDrawOrder(scene, stamp, next);
+    std::vector<Keyed> keyed;
+    for (auto* l : listeners_) {
+        if (!l || l->kind_ != kind) continue;
+        Keyed k{l, 0, 0, -1};
+        if (l->node_) {
+            k.z = l->node_->getGlobalZOrder();
+            if (l->node_->drawStamp_ == stamp) k.draw = l->node_->drawIndex_;
+        } else {
+            k.group = l->fixedPriority_ < 0 ? -1 : 1;
+        }
+        keyed.push_back(k);
+    }
+    // The serial breaks every tie, so the order is total.
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.group != b.group) return a.group < b.group;
+        if (a.group != 0) {
+            if (a.l->fixedPriority_ != b.l->fixedPriority_)
+                return a.l->fixedPriority_ < b.l->fixedPriority_;
+            return a.l->serial_ < b.l->serial_;
+        }
+        if (a.z != b.z) return a.z > b.z;
+        if (a.draw != b.draw) return a.draw > b.draw;
+        return a.l->serial_ > b.l->serial_;  // later listener on the same node first
+    });
+    order.list.clear();
+    for (const Keyed& k : keyed) order.list.push_back(k.l);
+    // Numbering the tree may have tidied children, which counts as no change.
+    order.tree = Node::getTreeVersion();
+    order.listeners = listenersVersion_;
+    order.running = running;
+    order.out = out;
+    order.valid = true;
+    return order.list;
+}
+
 std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Kind kind) const {
     std::vector<EventListener*> result;
-    for (auto* l : listeners_)
-        if (l->kind_ == kind && isActive(l)) result.push_back(l);
-
-    std::unordered_map<const Node*, long> order;
-    long next = 0;
-    Director* director = Director::getInstance();
-    if (Node* scene = director->getTransitionOutScene()) numberDrawOrder(scene, order, next);
-    if (Node* scene = director->getRunningScene()) numberDrawOrder(scene, order, next);
-
-    auto drawIndex = [&order](const EventListener* l) {
-        auto it = order.find(l->node_);
-        return it == order.end() ? -1L : it->second;
-    };
-    std::stable_sort(result.begin(), result.end(), [&](EventListener* a, EventListener* b) {
-        // Fixed negatives first, then the scene graph, then fixed positives.
-        int ga = a->node_ ? 0 : (a->fixedPriority_ < 0 ? -1 : 1);
-        int gb = b->node_ ? 0 : (b->fixedPriority_ < 0 ? -1 : 1);
-        if (ga != gb) return ga < gb;
-        if (ga != 0) {
-            if (a->fixedPriority_ != b->fixedPriority_)
-                return a->fixedPriority_ < b->fixedPriority_;
-            return a->serial_ < b->serial_;
-        }
-        float za = a->node_->getGlobalZOrder(), zb = b->node_->getGlobalZOrder();
-        if (za != zb) return za > zb;
-        long ia = drawIndex(a), ib = drawIndex(b);
-        if (ia != ib) return ia > ib;
-        return a->serial_ > b->serial_;  // later listener on the same node first
-    });
+    for (auto* l : sortedListeners(kind))
+        if (isActive(l)) result.push_back(l);
     return result;
 }
 
@@ -165,9 +219,7 @@ Touch* EventDispatcher::touchFor(const TouchPoint& p, TouchPhase phase) {
         if (it != touches_.end()) {
             // The platform reused an id whose end we never saw: the old claims must not catch
             // the new touch's moves and end.
-            for (auto* l : listeners_)
-                if (l->kind_ == EventListener::Kind::TouchOneByOne)
-                    static_cast<EventListenerTouchOneByOne*>(l)->claimed_.erase(p.id);
+            forgetClaims(p.id);
             it->second->release();
             touches_.erase(it);
         }
@@ -187,9 +239,7 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchP
             for (auto& p : points) {
                 auto it = touches_.find(p.id);
                 if (it == touches_.end()) continue;
-                for (auto* l : listeners_)
-                    if (l->kind_ == EventListener::Kind::TouchOneByOne)
-                        static_cast<EventListenerTouchOneByOne*>(l)->claimed_.erase(p.id);
+                forgetClaims(p.id);
                 it->second->release();
                 touches_.erase(it);
             }
@@ -239,11 +289,8 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchP
             if (swallowed || event.isStopped()) break;
         }
         // Claims held by listeners that went away end with them.
-        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
-            for (auto* l : listeners_)
-                if (l->kind_ == EventListener::Kind::TouchOneByOne)
-                    static_cast<EventListenerTouchOneByOne*>(l)->claimed_.erase(touch->getId());
-        }
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
+            forgetClaims(touch->getId());
         if (!swallowed) leftOver.push_back(touch);
     }
 

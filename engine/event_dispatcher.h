@@ -1,9 +1,12 @@
 // EventDispatcher: delivers touches and keys to listeners, top-most first (higher global z, then
 // the reverse of drawing order). A touch claimed by a one-by-one listener keeps going to it; a
 // swallowing claim hides the touch from everyone after. Listeners may add or remove listeners, or
-// destroy their own node, while being called: dispatch runs over a snapshot.
+// destroy their own node, while being called: dispatch runs over a snapshot. The order is kept
+// until the tree, the scenes on stage or the listeners change.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -40,8 +43,25 @@ public:
 private:
     bool isActive(const EventListener* l) const;
     Touch* touchFor(const TouchPoint& p, TouchPhase phase);
+    // Every registered listener of a kind, active or not, in asking order.
+    const std::vector<EventListener*>& sortedListeners(EventListener::Kind kind) const;
+    void forgetClaims(int touchId);
+    static void numberDrawOrder(Node* node, std::uint64_t stamp, long& next);
+    void compact();
 
+    // Removed listeners leave a null slot until compact(); holes_ counts them.
     std::vector<EventListener*> listeners_;
+    std::size_t holes_ = 0;
+    std::uint64_t listenersVersion_ = 0;
+    struct Order {
+        bool valid = false;
+        std::uint64_t tree = 0, listeners = 0;
+        const Node* running = nullptr;
+        const Node* out = nullptr;
+        std::vector<EventListener*> list;
+    };
+    mutable Order orders_[3];
+    mutable std::uint64_t drawStamp_ = 0;
     std::map<int, Touch*> touches_;
     unsigned long long serial_ = 0;
     bool enabled_ = true;

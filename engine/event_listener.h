@@ -2,6 +2,7 @@
 // keyboard. A listener registered on a node is active only while that node runs and dies with it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <set>
 #include <vector>
@@ -34,6 +35,7 @@ private:
     bool registered_ = false;
     bool enabled_ = true;
     unsigned long long serial_ = 0;
+    std::size_t slot_ = 0;  // index in the dispatcher's list while registered
 };
 
 class EventListenerTouchOneByOne : public EventListener {

@@ -23,6 +23,8 @@ std::uint64_t nextArrival = 0;
 constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
+std::uint64_t Node::treeVersion_ = 0;
+
 Node::Node() = default;
 
 Node* Node::create() {
@@ -44,10 +46,12 @@ Node::~Node() {
         d->getEventDispatcher()->removeEventListenersForTarget(this);
     }
     for (Node* child : children_) {
+        if (!child) continue;
         child->parent_ = nullptr;
         child->release();
     }
     children_.clear();
+    holes_ = 0;
 }
 
 bool Node::init() {
@@ -83,31 +87,59 @@ void Node::insertChild(Node* child, int z, int tag) {
     child->localZ_ = z;
     child->tag_ = tag;
     child->arrival_ = ++nextArrival;
+    // The newest arrival goes last among equal z, so only a lower z than any sibling's breaks
+    // the order.
+    if (children_.size() == holes_) {
+        maxChildZ_ = z;
+    } else if (z < maxChildZ_) {
+        unsorted_ = true;
+    } else {
+        maxChildZ_ = z;
+    }
+    child->slot_ = children_.size();
     children_.push_back(child);
-    sortChildren();
+    touchTreeVersion();
 }
 
-void Node::sortChildren() {
-    // Compare, never subtract: z may be the largest int.
-    std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
-        if (a->localZ_ != b->localZ_) return a->localZ_ < b->localZ_;
-        return a->arrival_ < b->arrival_;
-    });
+void Node::tidyChildren() const {
+    if (holes_) {
+        children_.erase(std::remove(children_.begin(), children_.end(), nullptr), children_.end());
+        holes_ = 0;
+    }
+    if (unsorted_) {
+        // Compare, never subtract: z may be the largest int. Arrivals are unique, so the order is
+        // total and equal z keep their adding order.
+        std::sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+            if (a->localZ_ != b->localZ_) return a->localZ_ < b->localZ_;
+            return a->arrival_ < b->arrival_;
+        });
+        unsorted_ = false;
+    }
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->slot_ = i;
+    maxChildZ_ = children_.empty() ? 0 : children_.back()->localZ_;
 }
 
 void Node::setLocalZOrder(int z) {
     localZ_ = z;
-    if (parent_) parent_->sortChildren();
+    if (parent_) {
+        parent_->unsorted_ = true;
+        touchTreeVersion();
+    }
+}
+
+void Node::setGlobalZOrder(float z) {
+    if (z != globalZ_) touchTreeVersion();
+    globalZ_ = z;
 }
 
 Node* Node::getChildByTag(int tag) const {
-    for (Node* c : children_)
+    for (Node* c : getChildren())
         if (c->tag_ == tag) return c;
     return nullptr;
 }
 
 Node* Node::getChildByName(const std::string& name) const {
-    for (Node* c : children_)
+    for (Node* c : getChildren())
         if (c->name_ == name) return c;
     return nullptr;
 }
@@ -120,10 +152,13 @@ void Node::detachChild(Node* child, bool doCleanup) {
     }
     if (doCleanup) child->cleanupTree();
     // The exit hooks may already have taken it away.
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return;
-    children_.erase(it);
+    if (child->parent_ != this) return;
+    children_[child->slot_] = nullptr;
+    ++holes_;
     child->parent_ = nullptr;
+    touchTreeVersion();
+    // Tidy once most slots are empty, so a parent whose children come and go stays small.
+    if (holes_ > 16 && holes_ * 2 > children_.size()) tidyChildren();
     child->release();
 }
 
@@ -146,7 +181,7 @@ void Node::removeAllChildren() {
 
 void Node::removeAllChildrenWithCleanup(bool doCleanup) {
     RefPtr<Node> keepSelf(this);
-    auto snapshot = children_;
+    auto snapshot = getChildren();
     std::vector<RefPtr<Node>> keep(snapshot.begin(), snapshot.end());
     for (Node* child : snapshot)
         if (child->parent_ == this) detachChild(child, doCleanup);
@@ -159,7 +194,7 @@ void Node::enterTree() {
     RefPtr<Node> keep(this);
     running_ = true;
     onEnter();
-    auto snapshot = children_;
+    auto snapshot = getChildren();
     std::vector<RefPtr<Node>> hold(snapshot.begin(), snapshot.end());
     for (Node* child : snapshot)
         if (child->parent_ == this && running_ && !child->running_) child->enterTree();
@@ -170,7 +205,7 @@ void Node::enterTransitionDidFinishTree() {
     RefPtr<Node> keep(this);
     transitionFinished_ = true;
     onEnterTransitionDidFinish();
-    auto snapshot = children_;
+    auto snapshot = getChildren();
     std::vector<RefPtr<Node>> hold(snapshot.begin(), snapshot.end());
     for (Node* child : snapshot)
         if (child->parent_ == this && child->running_) child->enterTransitionDidFinishTree();
@@ -184,7 +219,7 @@ void Node::exitTransitionDidStartTree() {
         exitStarted_ = true;
         onExitTransitionDidStart();
     }
-    auto snapshot = children_;
+    auto snapshot = getChildren();
     std::vector<RefPtr<Node>> hold(snapshot.begin(), snapshot.end());
     for (Node* child : snapshot)
         if (child->parent_ == this && child->running_) child->exitTransitionDidStartTree();
@@ -195,7 +230,7 @@ void Node::exitTree() {
     RefPtr<Node> keep(this);
     // The hook runs while the node still counts as running, and may remove children itself.
     onExit();
-    auto snapshot = children_;
+    auto snapshot = getChildren();
     std::vector<RefPtr<Node>> hold(snapshot.begin(), snapshot.end());
     for (Node* child : snapshot)
         if (child->parent_ == this && child->running_) child->exitTree();
@@ -211,7 +246,7 @@ void Node::cleanupTree() {
     d->getScheduler()->unscheduleAllForTarget(this);
     d->getEventDispatcher()->removeEventListenersForTarget(this);
     cleanup();
-    auto snapshot = children_;
+    auto snapshot = getChildren();
     std::vector<RefPtr<Node>> hold(snapshot.begin(), snapshot.end());
     for (Node* child : snapshot)
         if (child->parent_ == this) child->cleanupTree();

@@ -1,7 +1,7 @@
-// Node: the element of the scene tree. Owns its children (one reference each), keeps them sorted by
-// local z (ties in adding order), and carries the transform, lifecycle, actions and timers of one
-// thing on screen. The engine walks the lifecycle itself, so a subclass that forgets a base call
-// still gets its actions, timers and listeners started and stopped with it.
+// Node: the element of the scene tree. Owns its children (one reference each), hands them out
+// sorted by local z (ties in adding order), and carries the transform, lifecycle, actions and
+// timers of one thing on screen. The engine walks the lifecycle itself, so a subclass that forgets
+// a base call still gets its actions, timers and listeners started and stopped with it.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/action_manager.h"
 #include "engine/geometry.h"
 #include "engine/ref.h"
+#include "engine/scheduler.h"
 
 namespace engine {
 
 class Action;
+class EventListener;
 class Touch;
 
 class Node : public Ref {
@@ -45,21 +48,30 @@ public:
     void removeAllChildren();
     void removeAllChildrenWithCleanup(bool cleanup);
     Node* getParent() const { return parent_; }
-    const std::vector<Node*>& getChildren() const { return children_; }
-    std::size_t getChildrenCount() const { return children_.size(); }
+    // Sorted when asked: adding and removing only note what changed, so building or emptying a
+    // parent of many children costs one sort, not one per child.
+    const std::vector<Node*>& getChildren() const {
+        if (holes_ || unsorted_) tidyChildren();
+        return children_;
+    }
+    std::size_t getChildrenCount() const { return children_.size() - holes_; }
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
 
     int getLocalZOrder() const { return localZ_; }
     void setLocalZOrder(int z);
     float getGlobalZOrder() const { return globalZ_; }
-    void setGlobalZOrder(float z) { globalZ_ = z; }
+    void setGlobalZOrder(float z);
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
     const std::string& getName() const { return name_; }
     void setName(const std::string& name) { name_ = name; }
     // Adding order among siblings; breaks ties of equal local z.
     std::uint64_t getOrderOfArrival() const { return arrival_; }
+    // Moves on whenever any node is added, removed or given another z: what is ordered by the
+    // tree (touch listeners) stays valid while it stands still.
+    static std::uint64_t getTreeVersion() { return treeVersion_; }
+    static void touchTreeVersion() { ++treeVersion_; }
 
     // Geometry (parent space, y up, degrees clockwise).
     void setPosition(const Vec2& p) { position_ = p; }
@@ -152,10 +164,31 @@ protected:
 private:
     void insertChild(Node* child, int z, int tag);
     void detachChild(Node* child, bool doCleanup);
-    void sortChildren();
+    // Drops the slots of removed children and sorts, then renumbers the slots.
+    void tidyChildren() const;
+
+    static std::uint64_t treeVersion_;
 
     Node* parent_ = nullptr;
-    std::vector<Node*> children_;
+    // Removed children leave a null slot until the next tidy; holes_ counts them.
+    mutable std::vector<Node*> children_;
+    mutable std::size_t holes_ = 0;
+    mutable bool unsorted_ = false;
+    // The largest local z among the children: a child added at or above it is already in place.
+    mutable int maxChildZ_ = 0;
+    // This node's index in its parent's children_.
+    mutable std::size_t slot_ = 0;
+    // What the engine's managers keep for this node, so none of them searches for it: its live
+    // actions, timers and listeners, each in starting order.
+    friend class ActionManager;
+    friend class Scheduler;
+    friend class EventDispatcher;
+    std::vector<ActionManager::Entry*> actionEntries_;
+    std::vector<Scheduler::Entry*> timerEntries_;
+    std::vector<EventListener*> listeners_;
+    // Place in drawing order, valid while drawStamp_ matches the dispatcher's last numbering.
+    mutable std::uint64_t drawStamp_ = 0;
+    mutable long drawIndex_ = 0;
     int localZ_ = 0;
     float globalZ_ = 0;
     int tag_ = -1;

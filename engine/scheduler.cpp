@@ -11,28 +11,83 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
+const std::vector<Scheduler::Entry*>* Scheduler::entriesOf(const Ref* target) const {
+    if (auto* node = dynamic_cast<const Node*>(target)) return &node->timerEntries_;
+    auto it = byTarget_.find(target);
+    return it == byTarget_.end() ? nullptr : &it->second;
+}
+
+std::vector<Scheduler::Entry*>& Scheduler::listOf(Entry* e) {
+    return e->filedIn ? e->filedIn->timerEntries_ : byTarget_[e->target];
+}
+
+void Scheduler::add(std::unique_ptr<Entry> e) {
+    e->seq = ++nextSeq_;
+    e->filedIn = e->node ? e->node : dynamic_cast<Node*>(e->target);
+    listOf(e.get()).push_back(e.get());
+    entries_.push_back(std::move(e));
+}
+
+void Scheduler::kill(Entry* e) {
+    if (e->dead) return;
+    e->dead = true;
+    ++dead_;
+    auto& list = listOf(e);
+    list.erase(std::find(list.begin(), list.end(), e));
+    if (!e->filedIn && list.empty()) byTarget_.erase(e->target);
+    // Outside a pass the callback goes now, as it always did; inside one it may be the callback
+    // that is running, so it waits for the end of the pass.
+    if (passDepth_ == 0)
+        Callback().swap(e->callback);
+    else
+        killedInPass_.push_back(e);
+}
+
+void Scheduler::releaseKilledInPass() {
+    if (killedInPass_.empty()) return;
+    std::vector<Entry*> killed;
+    killed.swap(killedInPass_);
+    // What goes may take nodes with it, whose removals must not drop the entries still listed.
+    ++holdSweep_;
+    // Those made during the pass went first, then the pass's own, each in scheduling order.
+    const unsigned long long start = passStartSeq_;
+    std::sort(killed.begin(), killed.end(), [start](const Entry* a, const Entry* b) {
+        bool newA = a->seq > start, newB = b->seq > start;
+        if (newA != newB) return newA;
+        return a->seq < b->seq;
+    });
+    for (Entry* e : killed) Callback().swap(e->callback);
+    --holdSweep_;
+}
+
 void Scheduler::scheduleUpdate(Node* target) {
     if (isUpdateScheduled(target)) return;
-    auto e = std::make_shared<Entry>();
+    auto e = std::make_unique<Entry>();
     e->target = target;
     e->node = target;
     e->isUpdate = true;
     e->bornInFrame = frameOpen_ ? frame_ : (inputPhase_ ? frame_ + 1 : 0);
-    entries_.push_back(e);
+    add(std::move(e));
+}
+
+// A target has at most one per-frame update and one timer per key: scheduling replaces.
+Scheduler::Entry* Scheduler::find(const Ref* target, bool isUpdate, const std::string* key) const {
+    if (auto* list = entriesOf(target))
+        for (Entry* e : *list)
+            if (e->isUpdate == isUpdate && (isUpdate || e->key == *key)) return e;
+    return nullptr;
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
-    for (auto& e : entries_)
-        if (!e->dead && e->isUpdate && e->target == target) e->dead = true;
-    sweep();
+    if (Entry* e = find(target, true, nullptr)) kill(e);
+    sweep(false);
 }
 
 void Scheduler::schedule(Callback callback, Ref* target, float interval, unsigned repeat,
                          float delay, bool followRunning, const std::string& key) {
     // Rescheduling an existing key replaces it and starts counting from zero.
-    for (auto& e : entries_)
-        if (!e->dead && !e->isUpdate && e->target == target && e->key == key) e->dead = true;
-    auto e = std::make_shared<Entry>();
+    if (Entry* old = find(target, false, &key)) kill(old);
+    auto e = std::make_unique<Entry>();
     e->target = target;
     e->node = followRunning ? static_cast<Node*>(target) : nullptr;
     e->callback = std::move(callback);
@@ -41,51 +96,59 @@ void Scheduler::schedule(Callback callback, Ref* target, float interval, unsigne
     e->delay = delay;
     e->repeat = repeat;
     e->bornInFrame = frameOpen_ ? frame_ : (inputPhase_ ? frame_ + 1 : 0);
-    entries_.push_back(e);
-    sweep();
+    add(std::move(e));
+    sweep(false);
 }
 
 void Scheduler::unschedule(const std::string& key, Ref* target) {
-    for (auto& e : entries_)
-        if (!e->dead && !e->isUpdate && e->target == target && e->key == key) e->dead = true;
-    sweep();
+    if (Entry* e = find(target, false, &key)) kill(e);
+    sweep(false);
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
-    for (auto& e : entries_)
-        if (e->target == target) e->dead = true;
-    sweep();
+    if (auto* node = dynamic_cast<Node*>(target)) {
+        // Each kill takes its entry off the node's list, first to last.
+        while (!node->timerEntries_.empty()) kill(node->timerEntries_.front());
+    } else if (auto* list = entriesOf(target)) {
+        std::vector<Entry*> gone = *list;
+        for (Entry* e : gone) kill(e);
+    }
+    sweep(false);
 }
 
 void Scheduler::unscheduleAll() {
-    for (auto& e : entries_) e->dead = true;
-    sweep();
+    for (auto& e : entries_) kill(e.get());
+    sweep(true);
 }
 
 bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
-    for (auto& e : entries_)
-        if (!e->dead && !e->isUpdate && e->target == target && e->key == key) return true;
-    return false;
+    return find(target, false, &key) != nullptr;
 }
 
 bool Scheduler::isUpdateScheduled(const Ref* target) const {
-    for (auto& e : entries_)
-        if (!e->dead && e->isUpdate && e->target == target) return true;
-    return false;
+    return find(target, true, nullptr) != nullptr;
 }
 
-void Scheduler::sweep() {
-    if (passDepth_ > 0) return;
+void Scheduler::sweep(bool always) {
+    if (passDepth_ > 0 || holdSweep_ > 0 || dead_ == 0) return;
+    // Between passes the dead keep only their slot (their callbacks went with them); the slots
+    // are dropped once they are many, so removing one entry never costs a walk over all.
+    if (!always && dead_ * 2 <= entries_.size()) return;
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                  [](const std::shared_ptr<Entry>& e) { return e->dead; }),
+                                  [](const std::unique_ptr<Entry>& e) { return e->dead; }),
                    entries_.end());
+    dead_ = 0;
 }
 
 void Scheduler::update(float dt) {
+    if (passDepth_ == 0) passStartSeq_ = nextSeq_;
     ++passDepth_;
-    auto snapshot = entries_;
+    // Entries made during the pass sit past `count` and wait for the next one; nothing is erased
+    // before the pass ends, so an index stays valid through any callback.
+    const std::size_t count = entries_.size();
     // Per-frame updates first.
-    for (auto& e : snapshot) {
+    for (std::size_t i = 0; i < count; ++i) {
+        Entry* e = entries_[i].get();
         if (e->dead || !e->isUpdate) continue;
         if (e->bornInFrame == frame_) continue;
         if (e->node && !e->node->isRunning()) continue;
@@ -93,7 +156,8 @@ void Scheduler::update(float dt) {
         e->node->update(dt);
     }
     // Then interval timers; at most one fire each per pass, leftover capped at one interval.
-    for (auto& e : snapshot) {
+    for (std::size_t i = 0; i < count; ++i) {
+        Entry* e = entries_[i].get();
         if (e->dead || e->isUpdate) continue;
         if (e->bornInFrame == frame_) continue;
         if (e->node && !e->node->isRunning()) continue;
@@ -106,13 +170,14 @@ void Scheduler::update(float dt) {
         e->firstFireDone = true;
         bool last = e->repeat != kRepeatForever && e->fired >= e->repeat;
         ++e->fired;
-        if (last) e->dead = true;
+        if (last) kill(e);
         RefPtr<Ref> keep(e->target);
-        Callback cb = e->callback;  // the entry may be replaced while its callback runs
-        cb(dt);
+        // A replaced or removed entry keeps its callback until the pass ends, so it may run on.
+        e->callback(dt);
     }
     --passDepth_;
-    sweep();
+    if (passDepth_ == 0) releaseKilledInPass();
+    sweep(false);
 }
 
 }  // namespace engine

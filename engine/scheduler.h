@@ -1,11 +1,15 @@
 // Scheduler: per-frame updates and interval timers. Node-bound entries fire only while their node
 // runs; free entries (a service object that never enters a scene) fire whenever the main loop runs.
 // Entries added during a pass start counting on the next pass; removed ones are skipped at once.
+// A pass walks the entries by index (nothing is erased while it runs), and each target's entries
+// are indexed, so scheduling and removing cost the same however many timers exist.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/ref.h"
@@ -52,29 +56,50 @@ public:
     // frame (the one the input is stamped with), so it first counts in the frame after.
     void setInputPhase(bool on) { inputPhase_ = on; }
 
-private:
-    struct Entry {
-        Ref* target = nullptr;
-        Node* node = nullptr;  // set when the entry follows a node's running state
-        bool isUpdate = false;
-        Callback callback;
-        std::string key;
-        double interval = 0;
-        double delay = 0;
-        double elapsed = 0;
-        bool firstFireDone = false;
-        unsigned repeat = kRepeatForever;
-        unsigned fired = 0;
-        bool dead = false;
-        unsigned long bornInFrame = 0;  // 0: made between frames
-    };
-    void sweep();
+    // The record of one timer or per-frame update. A node files its own; other targets are
+    // filed here.
+    struct Entry;
 
-    std::vector<std::shared_ptr<Entry>> entries_;
+private:
+    void add(std::unique_ptr<Entry> e);
+    void kill(Entry* e);
+    // Lets go of the callbacks of entries that died during the pass just ended, in the order
+    // they would have gone with the pass's own copy of the entries.
+    void releaseKilledInPass();
+    void sweep(bool always);
+    const std::vector<Entry*>* entriesOf(const Ref* target) const;
+    Entry* find(const Ref* target, bool isUpdate, const std::string* key) const;
+    std::vector<Entry*>& listOf(Entry* e);
+
+    std::vector<std::unique_ptr<Entry>> entries_;
+    // The live entries of targets that are not nodes, in scheduling order.
+    std::unordered_map<const Ref*, std::vector<Entry*>> byTarget_;
+    std::size_t dead_ = 0;
+    std::vector<Entry*> killedInPass_;
+    unsigned long long nextSeq_ = 0, passStartSeq_ = 0;
     int passDepth_ = 0;
+    int holdSweep_ = 0;
     unsigned long frame_ = 0;
     bool frameOpen_ = false;
     bool inputPhase_ = false;
+};
+
+struct Scheduler::Entry {
+    Ref* target = nullptr;
+    Node* node = nullptr;     // set when the entry follows a node's running state
+    Node* filedIn = nullptr;  // the node whose list holds the entry; null: byTarget_
+    bool isUpdate = false;
+    Callback callback;
+    std::string key;
+    double interval = 0;
+    double delay = 0;
+    double elapsed = 0;
+    bool firstFireDone = false;
+    unsigned repeat = kRepeatForever;
+    unsigned fired = 0;
+    bool dead = false;
+    unsigned long bornInFrame = 0;  // 0: made between frames
+    unsigned long long seq = 0;     // scheduling order
 };
 
 }  // namespace engine

@@ -102,16 +102,25 @@ void sheeps::onExit() {
     engine::Sprite::onExit();
 }
 
-int sheeps::stored(const char* what) const {
-    char key[64] = {};
-    std::snprintf(key, sizeof key, "sheep_%d_%s", sheepNo, what);
-    return engine::SettingsStore::getInstance()->getIntegerForKey(key);
+const std::string& sheeps::keyOf(Stat what) const {
+    if (keysNo_ != sheepNo) {
+        static const char* const kNames[] = {"stress", "hungry", "status", "status_time"};
+        for (int i = 0; i < 4; ++i) {
+            char key[64] = {};
+            std::snprintf(key, sizeof key, "sheep_%d_%s", sheepNo, kNames[i]);
+            keys_[i] = key;
+        }
+        keysNo_ = sheepNo;
+    }
+    return keys_[static_cast<int>(what)];
 }
 
-void sheeps::store(const char* what, int value) const {
-    char key[64] = {};
-    std::snprintf(key, sizeof key, "sheep_%d_%s", sheepNo, what);
-    engine::SettingsStore::getInstance()->setIntegerForKey(key, value);
+int sheeps::stored(Stat what) const {
+    return engine::SettingsStore::getInstance()->getIntegerForKey(keyOf(what).c_str());
+}
+
+void sheeps::store(Stat what, int value) const {
+    engine::SettingsStore::getInstance()->setIntegerForKey(keyOf(what).c_str(), value);
 }
 
 void sheeps::update(float) {
@@ -119,19 +128,19 @@ void sheeps::update(float) {
     // before dirt. The body catches up with the stored wool in any frame that brings up no
     // bubble, so a rise waits at most the one frame in which a bubble comes up.
     const bool bubbleHidden = !emoClip->isVisible();
-    if (bubbleHidden && stored("stress") == kNeedLimit) {
+    if (bubbleHidden && stored(Stat::Stress) == kNeedLimit) {
         playEmo("stress");
         emoClip->setVisible(true);
         playSound();
         return;
     }
-    if (bubbleHidden && stored("hungry") == kNeedLimit) {
+    if (bubbleHidden && stored(Stat::Hungry) == kNeedLimit) {
         playEmo("hungry");
         emoClip->setVisible(true);
         playSound();
         return;
     }
-    const int stage = stored("status");
+    const int stage = stored(Stat::Status);
     if (bubbleHidden && stage == kDirtyStage) {
         emoClip->setVisible(true);
         playEmo("dirty");
@@ -173,13 +182,13 @@ void sheeps::setFood() {
     playEmo("happy");
     playSound();
     // No flush of its own: the next flush (at the latest the care timers') stores it.
-    store("hungry", 0);
+    store(Stat::Hungry, 0);
 }
 
 void sheeps::setcut() {
     engine::log("sheeps::setcut()");
-    store("status", 0);
-    store("status_time", 0);
+    store(Stat::Status, 0);
+    store(Stat::StatusTime, 0);
     engine::SettingsStore::getInstance()->flush();
     // The bubble's visibility stays: a hidden bubble plays its joy unseen.
     playEmo("happy");
@@ -191,8 +200,8 @@ void sheeps::setcut() {
 }
 
 void sheeps::setclean() {
-    store("status", 3);
-    store("status_time", 0);
+    store(Stat::Status, 3);
+    store(Stat::StatusTime, 0);
     engine::SettingsStore::getInstance()->flush();
     playEmo("happy");
     shownStatus = 3;

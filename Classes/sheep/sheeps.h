@@ -67,8 +67,13 @@ private:
     sheeps() = default;
 
     // The stored int "sheep_<N>_<what>" of this sheep.
-    int stored(const char* what) const;
-    void store(const char* what, int value) const;
+    enum class Stat { Stress, Hungry, Status, StatusTime };
+    int stored(Stat what) const;
+    void store(Stat what, int value) const;
+    // The key of a stat, formatted once per sheep number (the yard reads them every frame).
+    const std::string& keyOf(Stat what) const;
+    mutable int keysNo_ = -1;
+    mutable std::string keys_[4];
     // The bubble shows `label` of its one movie.
     void playEmo(const char* label);
     // The body movie of the look shown now.

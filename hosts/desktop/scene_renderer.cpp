@@ -441,6 +441,16 @@ void SceneRenderer::quad(const AffineTransform& t, float x0, float y0, float x1,
         vertices_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, color, SDL_FPoint{us[k], vs[k]}});
     }
     for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+    if (record_) {
+        float minX = vertices_[base].position.x, maxX = minX;
+        float minY = vertices_[base].position.y, maxY = minY;
+        for (int k = 1; k < 4; ++k) {
+            const SDL_FPoint& p = vertices_[base + k].position;
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+        record_->push_back(Drawn{tex, SDL_FRect{minX, minY, maxX - minX, maxY - minY}, color});
+    }
 }
 
 void SceneRenderer::outline(const AffineTransform& t, float x0, float y0, float x1, float y1,

@@ -43,6 +43,14 @@ public:
     void clearDrewFrame() { drew_ = false; }
     // Draw commands of the last frame (for the benchmark's report).
     std::size_t lastCommandCount() const { return lastCommands_; }
+    // For the drawing benchmark: every rectangle drawn (its screen bounds, texture and colour)
+    // is also added to `out` while it is set.
+    struct Drawn {
+        SDL_Texture* texture;
+        SDL_FRect bounds;
+        SDL_Color color;
+    };
+    void recordInto(std::vector<Drawn>* out) { record_ = out; }
 
 private:
     enum class Kind { Sprite, Color, Label, Clip, Particles };
@@ -90,6 +98,7 @@ private:
     std::vector<int> indices_;
     bool drew_ = false;
     std::size_t lastCommands_ = 0;
+    std::vector<Drawn>* record_ = nullptr;
     // Cleared when this renderer goes, so textures freed later do not touch the dead SDL renderer.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     struct Image {

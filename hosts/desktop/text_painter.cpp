@@ -58,7 +58,7 @@ std::string TextPainter::findFont() {
     return any.empty() ? "" : any.front();
 }
 
-TextPainter::TextPainter(SDL_Renderer* renderer) : renderer_(renderer) {
+TextPainter::TextPainter(SDL_Renderer* renderer) : renderer_(renderer), cache_(kMaxEntries) {
     fontPath_ = findFont();
     if (fontPath_.empty()) {
         std::fprintf(
@@ -74,8 +74,9 @@ TextPainter::TextPainter(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 TextPainter::~TextPainter() {
-    for (auto& [key, e] : cache_)
-        if (e.text.texture) SDL_DestroyTexture(e.text.texture);
+    cache_.forEach([](Text& t) {
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    });
     for (auto& [px, f] : fonts_)
         if (f) TTF_CloseFont(f);
 }
@@ -94,13 +95,8 @@ const TextPainter::Text* TextPainter::get(const std::string& text, int pixels, i
     pixels = std::clamp(pixels, 4, 512);
     wrapWidth = std::max(0, wrapWidth);
     Key key{text, pixels, wrapWidth, static_cast<int>(align)};
-    auto it = cache_.find(key);
-    if (it != cache_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.text.texture ? &it->second.text : nullptr;
-    }
-    Entry entry;
-    entry.lastUsed = frame_;
+    if (Text* cached = cache_.find(key, frame_)) return cached->texture ? cached : nullptr;
+    Text made;
     if (TTF_Font* f = font(pixels)) {
         TTF_SetFontWrappedAlign(f, align == TextAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
                                    : align == TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
@@ -108,29 +104,26 @@ const TextPainter::Text* TextPainter::get(const std::string& text, int pixels, i
         SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(
             f, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth));
         if (s) {
-            entry.text.texture = SDL_CreateTextureFromSurface(renderer_, s);
-            entry.text.width = s->w;
-            entry.text.height = s->h;
-            if (entry.text.texture)
-                SDL_SetTextureBlendMode(entry.text.texture, SDL_BLENDMODE_BLEND);
+            made.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            made.width = s->w;
+            made.height = s->h;
+            if (made.texture) SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
             SDL_FreeSurface(s);
         }
     }
-    auto& stored = cache_[key] = entry;
-    return stored.text.texture ? &stored.text : nullptr;
+    Text& stored = cache_.insert(key, made, frame_);
+    return stored.texture ? &stored : nullptr;
 }
 
 void TextPainter::endFrame() {
+    // Texts of the frame just drawn stay even past the capacity; older ones go, least recently
+    // drawn first.
+    const unsigned long drawn = frame_;
     ++frame_;
-    if (frame_ % 60 != 0 && cache_.size() < kMaxEntries) return;
-    for (auto it = cache_.begin(); it != cache_.end();) {
-        if (frame_ - it->second.lastUsed > kKeepFrames || cache_.size() >= kMaxEntries) {
-            if (it->second.text.texture) SDL_DestroyTexture(it->second.text.texture);
-            it = cache_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    const unsigned long staleBefore = frame_ > kKeepFrames ? frame_ - kKeepFrames : 0;
+    cache_.evict(staleBefore, drawn, [](Text& t) {
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    });
 }
 
 }  // namespace desktop

@@ -1,5 +1,6 @@
 // TextPainter: finds a system font that covers Latin, Korean and Chinese, and turns texts into
-// white textures (tinted when drawn), cached while they keep being drawn.
+// white textures (tinted when drawn), cached while they keep being drawn; once the cache is full,
+// the texts drawn least recently go first.
 #pragma once
 
 #include <SDL.h>
@@ -8,6 +9,8 @@
 #include <map>
 #include <string>
 #include <tuple>
+
+#include "recent_cache.h"
 
 namespace desktop {
 
@@ -39,14 +42,10 @@ public:
 private:
     TTF_Font* font(int pixels);
     using Key = std::tuple<std::string, int, int, int>;
-    struct Entry {
-        Text text;
-        unsigned long lastUsed = 0;
-    };
     SDL_Renderer* renderer_;
     std::string fontPath_;
     std::map<int, TTF_Font*> fonts_;
-    std::map<Key, Entry> cache_;
+    RecentCache<Key, Text> cache_;
     unsigned long frame_ = 0;
 };
 
