@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "core/GameApp.h"
+#include "app/GameApp.h"
 #include "core/Management.h"
 #include "engine/assets.h"
 #include "engine/audio.h"

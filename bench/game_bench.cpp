@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "bench_game.h"
-#include "core/GameApp.h"
+#include "app/GameApp.h"
 #include "core/Management.h"
 #include "core/SceneChanges.h"
 #include "engine/action.h"
