@@ -129,6 +129,7 @@ void SceneRenderer::render() {
     SDL_RenderClear(renderer_);
 
     lastCommands_ = 0;
+    seeThrough_ = &engine::Assets::instance().section("seeThrough");
     if (director->isInTransition()) {
         // A fade through a colour: the old scene sinks into it, then the new one rises out of it.
         float p = director->getTransitionProgress();
@@ -243,7 +244,8 @@ void SceneRenderer::drawSprite(const Command& c, const engine::Sprite& s) {
     int pw = 0, ph = 0;
     SDL_Texture* pixels = pixelsFor(texture, &pw, &ph);
     if (!pixels) {
-        drawPlaceholder(c.transform, size.width, size.height, s.getOpacity(), s.getPicturePath());
+        drawPlaceholder(c.transform, size.width, size.height, s.getOpacity(), s.getPicturePath(),
+                        isSeeThrough(s.getPicturePath()));
         return;
     }
     // The texture rectangle is in the picture's points, origin at its top-left.
@@ -402,10 +404,16 @@ SDL_Texture* SceneRenderer::particleTexture(const engine::ParticleSystem& p) {
     return dot;
 }
 
+bool SceneRenderer::isSeeThrough(const std::string& path) const {
+    return seeThrough_ && seeThrough_->isObject() &&
+           seeThrough_->find(path.data(), path.data() + path.size()) != nullptr;
+}
+
 void SceneRenderer::drawPlaceholder(const AffineTransform& t, float w, float h,
-                                    std::uint8_t opacity, const std::string& path) {
+                                    std::uint8_t opacity, const std::string& path,
+                                    bool seeThrough) {
     std::string name = shortName(path);
-    quad(t, 0, 0, w, h, nullptr, 0, 0, 0, 0, pastel(name, opacity));
+    if (!seeThrough) quad(t, 0, 0, w, h, nullptr, 0, 0, 0, 0, pastel(name, opacity));
     outline(t, 0, 0, w, h, 1.0f, SDL_Color{110, 110, 110, opacity});
     float ps = pixelScale(t);
     if (ps <= 0 || h * ps < 8 || w * ps < 8) return;

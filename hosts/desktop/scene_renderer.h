@@ -17,6 +17,10 @@
 #include "engine/geometry.h"
 #include "text_painter.h"
 
+namespace Json {
+class Value;
+}
+
 namespace engine {
 class ClipNode;
 class Label;
@@ -71,8 +75,11 @@ private:
     void drawParticles(const Command& c, const engine::ParticleSystem& p);
     // The picture a particle system draws its particles with: its own, else the soft dot.
     SDL_Texture* particleTexture(const engine::ParticleSystem& p);
+    // A light box with the picture's name; a see-through one is only the outline and the name.
     void drawPlaceholder(const engine::AffineTransform& t, float w, float h, std::uint8_t opacity,
-                         const std::string& name);
+                         const std::string& name, bool seeThrough);
+    // Whether the manifest marks a picture as a see-through front (a frame around the scene).
+    bool isSeeThrough(const std::string& path) const;
     // A text texture placed in node space at (x, y) with a node-space size of (w, h).
     void drawText(const engine::AffineTransform& t, const TextPainter::Text& text, float x, float y,
                   float w, float h, SDL_Color color);
@@ -106,6 +113,8 @@ private:
         int w = 0, h = 0;
     };
     std::set<std::string> reportedBroken_;
+    // The manifest's see-through pictures, looked up once a frame.
+    const Json::Value* seeThrough_ = nullptr;
     // Particle pictures by file and blending (null: none, the dot stands in), and the dot itself
     // for covering and for adding blending.
     std::map<std::pair<std::string, bool>, SDL_Texture*> particlePictures_;

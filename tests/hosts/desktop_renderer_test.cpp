@@ -7,11 +7,14 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "engine/engine_fixture.h"
 #include "engine/particle_system.h"
 #include "engine/scene.h"
+#include "engine/sprite.h"
 #include "scene_renderer.h"
 #include "text_painter.h"
 
@@ -102,6 +105,36 @@ TEST_F(DesktopRenderer, SoapBubblesShowAsLightDotsAroundTheirEmitter) {
     soap->setVisible(true);
     holder->setPosition(2000, 400);
     EXPECT_EQ(drawAndFindLight().count, 0);
+}
+
+// A see-through front picture that does not exist shows only its outline and name, so what lies
+// beneath stays in sight; any other missing picture covers what lies beneath with a light box.
+TEST_F(DesktopRenderer, ASeeThroughFrontPlaceholderLetsTheSceneBeneathShow) {
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / "see_through_manifest";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "front.json") << R"({"seeThrough": {"img/test/front_frame.png": true}})";
+    engine::Assets::instance().loadManifest(dir.string());
+
+    struct Row {
+        const char* picture;
+        bool groundShows;
+    };
+    for (const Row& row :
+         {Row{"img/test/front_frame.png", true}, Row{"img/test/cover.png", false}}) {
+        SCOPED_TRACE(row.picture);
+        engine::Assets::instance().registerPictureSize(row.picture, engine::Size(kWidth, kHeight));
+        auto* front = engine::Sprite::create(row.picture);
+        front->setPosition(kWidth / 2, kHeight / 2);
+        scene->addChild(front, 5);
+        Light light = drawAndFindLight();
+        // The whole window but for a 1-pixel outline and the centred name, or all of it.
+        if (row.groundShows)
+            EXPECT_LT(light.count, kWidth * kHeight / 20);
+        else
+            EXPECT_GT(light.count, kWidth * kHeight * 9 / 10);
+        front->removeFromParent();
+    }
 }
 
 }  // namespace
