@@ -201,7 +201,9 @@ std::string Management::getFilePathObj() {
 }
 
 void Management::initObjFileData() {
-    if (engine::FileUtils::getInstance()->isFileExist(getFilePathObj())) {
+    // Whatever stands in the file's place (a link to nothing, a pipe, a folder) is read, and so
+    // set aside before the next ornament, never written over as though there were no file.
+    if (engine::readStoredFile(getFilePathObj(), 0).state != engine::StoredFile::State::Missing) {
         engine::log("Management::inituserData getFilePathChar Exist");
         readObjData();
     } else {
