@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +60,9 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A trace read through a pipe that closes early is a trace that could not be written (exit 1,
+    // the temporary folder removed), not a death by signal.
+    std::signal(SIGPIPE, SIG_IGN);
     headless::Options options = headless::parseOptions(argc, argv);
     if (!options.error.empty()) return usageError(options.error);
     if (options.help) {

@@ -297,6 +297,7 @@ int Session::run(const std::string& dataDir, const std::vector<HostEvent>& event
         engine::Director::getInstance()->mainLoop(static_cast<float>(kFrameSeconds));
         engine::platform::advanceClock(kFrameSeconds);
         engine::SettingsStore::getInstance()->reportWrites();
+        if (trace_.failed()) break;  // nobody reads the rest
         if (ended_) {
             traceEnd();
             break;

@@ -421,6 +421,32 @@ TEST_F(HeadlessHost, BadFoldersAndAnUnwritableTraceLeaveNothingBehind) {
     EXPECT_TRUE(std::filesystem::is_empty(tmp));
 }
 
+// A reader that goes away (a pipe into head) is a trace that cannot be written: the run stops
+// with exit 1, and its temporary folder goes too.
+TEST_F(HeadlessHost, ATraceNobodyReadsEndsTheRunAndLeavesNothingBehind) {
+    const std::string tmp = path("tmp");
+    std::filesystem::create_directory(tmp);
+    const std::string err = path("stderr.txt");
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int ends[2];
+        int fdErr = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (::pipe(ends) != 0 || fdErr < 0) ::_exit(127);
+        ::close(ends[0]);
+        ::dup2(ends[1], 1);
+        ::dup2(fdErr, 2);
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+        ::execl(kHost.c_str(), kHost.c_str(), "--seconds", "100000", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(slurp(err), "tuppel-headless: writing the trace failed\n");
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+}
+
 TEST_F(HeadlessHost, HostWithoutSomeMethodsTracesThemAsNotFoundAndTheGameRunsOn) {
     struct Case {
         const char* name;
