@@ -148,6 +148,12 @@ void Assets::loadManifest(const std::string& dir) {
         if (entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
+        // Opening a pipe would wait for a writer forever; a folder or a link to nothing reads
+        // nothing. None of them is a manifest.
+        if (!fs::is_regular_file(file, ec)) {
+            log("asset manifest unreadable: %s", file.string().c_str());
+            continue;
+        }
         std::ifstream in(file);
         Json::CharReaderBuilder builder;
         Json::Value root;

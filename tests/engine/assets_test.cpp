@@ -3,6 +3,7 @@
 #include "engine/assets.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,7 +73,10 @@ TEST_F(AssetFiles, AManifestTooDeepOrBrokenIsLoggedAndSkipped) {
           "{\"pictures\":" + std::string(1001, '[') + std::string(1001, ']') + "}");
     write("manifest/b_broken.json", "{\"pictures\": ");
     write("manifest/c_good.json", R"({"pictures": {"img/listed.png": [30, 40]}})");
+    // Opened, a pipe would wait for a writer forever.
+    ASSERT_EQ(::mkfifo((root / "manifest/d_pipe.json").c_str(), 0600), 0);
     engine::Assets::instance().setRoot(root.string());
+    EXPECT_EQ(count("asset manifest unreadable: " + (root / "manifest/d_pipe.json").string()), 1);
 
     EXPECT_EQ(count("asset manifest unreadable: " + (root / "manifest/a_deep.json").string()), 1);
     EXPECT_EQ(count("asset manifest unreadable: " + (root / "manifest/b_broken.json").string()), 1);
