@@ -35,10 +35,7 @@ int usageError(const std::string& message) {
 class TemporaryFolder {
 public:
     TemporaryFolder() = default;
-    ~TemporaryFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
+    ~TemporaryFolder() { remove(); }
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
@@ -52,10 +49,30 @@ public:
         return true;
     }
     const std::string& path() const { return path_; }
+    void remove() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+        path_.clear();
+    }
 
 private:
     std::string path_;
 };
+
+volatile std::sig_atomic_t gSignal = 0;
+
+extern "C" void onSignal(int signal) {
+    gSignal = signal;
+    headless::requestStop();
+}
+
+// Interrupted, the run stops after its frame and cleans up, then dies of the same signal.
+void stopOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
 
 }  // namespace
 
@@ -102,7 +119,13 @@ int main(int argc, char** argv) {
     std::ostream& out = options.trace.empty() ? std::cout : file;
     headless::TraceWriter trace(out, options.pretty);
 
+    stopOnSignals();
     int code = headless::runSession(options, dataDir, events, trace);
+    if (gSignal) {
+        temporary.remove();
+        std::signal(gSignal, SIG_DFL);
+        std::raise(gSignal);
+    }
     if (trace.failed()) {
         std::fprintf(stderr, "tuppel-headless: writing the trace failed\n");
         return 1;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -445,6 +446,34 @@ TEST_F(HeadlessHost, ATraceNobodyReadsEndsTheRunAndLeavesNothingBehind) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(slurp(err), "tuppel-headless: writing the trace failed\n");
     EXPECT_TRUE(std::filesystem::is_empty(tmp));
+}
+
+// Interrupted, the host still removes its temporary folder, then dies of the same signal.
+TEST_F(HeadlessHost, AnInterruptedRunLeavesNothingBehind) {
+    const std::string tmp = path("tmp");
+    std::filesystem::create_directory(tmp);
+    const std::string trace = path("trace.jsonl");
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        std::filesystem::remove(trace);
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("TMPDIR", tmp.c_str(), 1);
+            ::execl(kHost.c_str(), kHost.c_str(), "--seconds", "100000", "--trace", trace.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Once the game runs (its folder made, its first frames traced).
+        for (int i = 0; i < 500 && slurp(trace).find("\"type\":\"scene\"") == std::string::npos;
+             ++i)
+            ::usleep(10000);
+        ASSERT_FALSE(std::filesystem::is_empty(tmp));
+        ASSERT_EQ(::kill(pid, signal), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    }
 }
 
 TEST_F(HeadlessHost, HostWithoutSomeMethodsTracesThemAsNotFoundAndTheGameRunsOn) {
