@@ -243,6 +243,15 @@ void Management::readObjData() {
     const Json::Value& scale = arrayMember(root, "_scale");
     const Json::Value& ptx = arrayMember(root, "_ptx");
     const Json::Value& pty = arrayMember(root, "_pty");
+    // What the next save would drop is as good as lost too: entries past the last ornament, and
+    // members the game never writes.
+    for (const Json::Value* other : {&rotate, &scale, &ptx, &pty})
+        objFileDamaged_ = objFileDamaged_ || other->size() > idx.size();
+    if (root.isObject())
+        for (const std::string& name : root.getMemberNames())
+            objFileDamaged_ =
+                objFileDamaged_ || (name != "_idx" && name != "_rotate" && name != "_scale" &&
+                                    name != "_ptx" && name != "_pty");
 
     for (Json::ArrayIndex i = 0; i < idx.size(); ++i) {
         _getObjData record;

@@ -142,6 +142,8 @@ TEST(Ornament, FileThatCannotBeReadWholeIsSetAsideBeforeTheNextOrnament) {
         {"ArrayAtTheTop", "[1, 2]", true, 0},
         {"MemberNotAnArray", R"({"_idx": 5, "_ptx": [1]})", false, 0},
         {"EntryNotANumber", R"({"_idx": [1, "two"]})", false, 2},
+        {"EntriesPastTheLastOrnament", R"({"_idx": [1], "_ptx": [10, 20, 30]})", false, 1},
+        {"MemberTheGameNeverWrites", R"({"_idx": [1], "_names": ["Mia"]})", false, 1},
         {"FarTooLarge", R"({"_idx": [1], "_note": ")" + std::string(33u << 20, 'x') + "\"}", true,
          0},
     };
