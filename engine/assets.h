@@ -12,6 +12,10 @@
 
 namespace engine {
 
+// The largest picture side the hosts show: none of the game's own comes near it (the largest is
+// 2200 high), and a larger one would cost a window hundreds of megabytes.
+constexpr int kLargestPictureSide = 4096;
+
 class Assets {
 public:
     static Assets& instance();

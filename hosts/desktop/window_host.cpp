@@ -136,11 +136,10 @@ bool WindowHost::openWindow() {
     if (!sdlRenderer_) return false;
     SDL_SetRenderDrawBlendMode(sdlRenderer_, SDL_BLENDMODE_BLEND);
     // A picture larger than the renderer can hold is refused before it is decoded; so is one far
-    // beyond any of the game's own (the largest is 2200 high), which the renderer might take but
-    // at hundreds of megabytes each (a software renderer names no limit at all).
-    constexpr int kLargestSide = 4096;
+    // beyond any of the game's own, which the renderer might take (a software renderer names no
+    // limit at all).
     SDL_RendererInfo info{};
-    int largestWidth = kLargestSide, largestHeight = kLargestSide;
+    int largestWidth = engine::kLargestPictureSide, largestHeight = engine::kLargestPictureSide;
     if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0) {
         if (info.max_texture_width > 0)
             largestWidth = std::min(largestWidth, info.max_texture_width);

@@ -110,6 +110,9 @@ void Session::pinSeams() {
     if (options_.randSeed) platform::seedCRand(*options_.randSeed);
     if (options_.deviceSeed) platform::setDeviceSeed(*options_.deviceSeed);
     if (!options_.assets.empty()) engine::Assets::instance().setRoot(options_.assets);
+    // No renderer here, but the same pictures as the window's are refused, so both tell alike.
+    engine::Assets::instance().setLargestPicture(engine::kLargestPictureSide,
+                                                 engine::kLargestPictureSide);
 }
 
 void Session::observe() {

@@ -382,6 +382,20 @@ TEST_F(HeadlessHost, UnusableAssetFilesAreLoggedToTheTraceAndTheGameStarts) {
     std::ofstream(assets + "/manifest/deep.json")
         << "{\"clips\":" << std::string(1001, '[') << std::string(1001, ']') << "}";
     std::ofstream(assets + "/img/index_page/barn_front_bg.png") << "not a picture";
+    auto be32 = [](unsigned v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    auto header = [&be32](unsigned w, unsigned h) {
+        return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(w) + be32(h) +
+               std::string("\x08\x06\x00\x00\x00", 5) + be32(0);
+    };
+    // The window refuses it before decoding; the trace tells the same.
+    std::ofstream(assets + "/img/index_page/parents_bt.png", std::ios::binary)
+        << header(16384, 16384);
+    // Cut short in its first data chunk: the window could not decode it.
+    std::ofstream(assets + "/img/index_page/barn_index_button_mac.png", std::ios::binary)
+        << header(200, 80) + be32(5000) + "IDAT" + std::string(100, '\x01');
     HostRun r = run({"--assets", assets, "--now", "2026-06-01T10:00:00", "--seconds", "8"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -391,6 +405,15 @@ TEST_F(HeadlessHost, UnusableAssetFilesAreLoggedToTheTraceAndTheGameStarts) {
         1u);
     EXPECT_EQ(
         records(r, "log", "text", "picture unreadable: img/index_page/barn_front_bg.png").size(),
+        1u);
+    EXPECT_EQ(records(r, "log", "text",
+                      "picture too large: img/index_page/parents_bt.png (16384x16384; the "
+                      "largest is 4096x4096)")
+                  .size(),
+              1u);
+    EXPECT_EQ(
+        records(r, "log", "text", "picture unreadable: img/index_page/barn_index_button_mac.png")
+            .size(),
         1u);
     EXPECT_EQ(records(r, "scene", "name", "index_page").size(), 1u);
 }
