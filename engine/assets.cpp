@@ -63,6 +63,29 @@ bool readJpegSize(std::istream& in, Size& out) {
     return false;
 }
 
+// Whether every chunk a PNG holds after its header is whole: a file cut short mid-chunk (or with
+// garbage after the header) cannot be decoded. Chunk data is skipped, not read. A file that
+// ends between two chunks passes, so a header alone still gives a picture its size.
+bool pngChunksWhole(std::istream& in) {
+    in.clear();
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    std::streamoff at = 8 + 25;  // the signature, then the header chunk
+    while (at < size) {
+        unsigned char head[8];
+        in.seekg(at);
+        if (size - at < 8 || !in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+        const std::uint32_t length = be32(head);
+        for (int i = 4; i < 8; ++i)
+            if ((head[i] | 0x20) < 'a' || (head[i] | 0x20) > 'z') return false;  // a chunk type
+        if (length > 0x7fffffff || size - at < 12 + static_cast<std::streamoff>(length))
+            return false;
+        if (std::memcmp(head + 4, "IEND", 4) == 0) return true;
+        at += 12 + static_cast<std::streamoff>(length);
+    }
+    return true;
+}
+
 bool readPictureSize(const std::string& file, Size& out) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
@@ -125,6 +148,12 @@ void Assets::loadManifest(const std::string& dir) {
         if (entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
+        // Opening a pipe would wait for a writer forever; a folder or a link to nothing reads
+        // nothing. None of them is a manifest.
+        if (!fs::is_regular_file(file, ec)) {
+            log("asset manifest unreadable: %s", file.string().c_str());
+            continue;
+        }
         std::ifstream in(file);
         Json::CharReaderBuilder builder;
         Json::Value root;
@@ -157,6 +186,10 @@ bool Assets::isKnownPicture(const std::string& path) const {
 
 Assets::PictureCheck Assets::checkPicture(const std::string& file, Size& size) const {
     if (!readPictureSize(file, size)) return PictureCheck::Unreadable;
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (in.peek() == 0x89 && !pngChunksWhole(in)) return PictureCheck::Unreadable;
+    }
     if ((largestWidth_ > 0 && size.width > static_cast<float>(largestWidth_)) ||
         (largestHeight_ > 0 && size.height > static_cast<float>(largestHeight_)))
         return PictureCheck::TooLarge;

@@ -12,6 +12,10 @@
 
 namespace engine {
 
+// The largest picture side the hosts show: none of the game's own comes near it (the largest is
+// 2200 high), and a larger one would cost a window hundreds of megabytes.
+constexpr int kLargestPictureSide = 4096;
+
 class Assets {
 public:
     static Assets& instance();
@@ -36,8 +40,8 @@ public:
     // The size a picture has when no usable file stands for it: the manifest, else the default.
     Size placeholderSize(const std::string& path) const;
 
-    // Whether a real picture file can be shown, judged by its header alone (nothing is decoded):
-    // its size goes to `size` when the header is readable.
+    // Whether a real picture file can be shown, judged by its header and, for a PNG, the lengths
+    // of its chunks (nothing is decoded): its size goes to `size` when the header is readable.
     enum class PictureCheck { Usable, Unreadable, TooLarge };
     PictureCheck checkPicture(const std::string& file, Size& size) const;
     // The largest picture the renderer can hold (0 for no limit); larger ones are refused.

@@ -89,7 +89,7 @@ bool makeDirectories(const std::string& dir, std::string* error) {
     for (std::size_t pos = 1; pos <= dir.size(); ++pos) {
         if (pos != dir.size() && dir[pos] != '/') continue;
         std::string part = dir.substr(0, pos);
-        if (::mkdir(part.c_str(), 0755) == 0) {
+        if (::mkdir(part.c_str(), 0777) == 0) {
             syncFolder(parentOf(part));
         } else if (errno != EEXIST) {
             if (error) *error = "cannot create folder " + part + ": " + errorText(errno);

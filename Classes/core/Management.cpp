@@ -201,7 +201,9 @@ std::string Management::getFilePathObj() {
 }
 
 void Management::initObjFileData() {
-    if (engine::FileUtils::getInstance()->isFileExist(getFilePathObj())) {
+    // Whatever stands in the file's place (a link to nothing, a pipe, a folder) is read, and so
+    // set aside before the next ornament, never written over as though there were no file.
+    if (engine::readStoredFile(getFilePathObj(), 0).state != engine::StoredFile::State::Missing) {
         engine::log("Management::inituserData getFilePathChar Exist");
         readObjData();
     } else {
@@ -241,6 +243,15 @@ void Management::readObjData() {
     const Json::Value& scale = arrayMember(root, "_scale");
     const Json::Value& ptx = arrayMember(root, "_ptx");
     const Json::Value& pty = arrayMember(root, "_pty");
+    // What the next save would drop is as good as lost too: entries past the last ornament, and
+    // members the game never writes.
+    for (const Json::Value* other : {&rotate, &scale, &ptx, &pty})
+        objFileDamaged_ = objFileDamaged_ || other->size() > idx.size();
+    if (root.isObject())
+        for (const std::string& name : root.getMemberNames())
+            objFileDamaged_ =
+                objFileDamaged_ || (name != "_idx" && name != "_rotate" && name != "_scale" &&
+                                    name != "_ptx" && name != "_pty");
 
     for (Json::ArrayIndex i = 0; i < idx.size(); ++i) {
         _getObjData record;

@@ -23,8 +23,8 @@ bool parseCount(const std::string& s, unsigned lo, unsigned hi, int& out);
 // ("" means the option was not given). A data folder that does not exist yet is fine: it is made.
 std::string folderProblem(const std::string& assets, const std::string& data);
 
-// `text` fit for a terminal: control bytes as \xNN, cut after `limit` bytes (at a character
-// boundary) with "..." added.
+// `text` fit for a terminal: control bytes and bytes of no well-formed UTF-8 character as \xNN,
+// cut after `limit` bytes (at a character boundary) with "..." added.
 std::string printable(const std::string& text, std::size_t limit = 200);
 
 }  // namespace hosts

@@ -387,7 +387,19 @@ SDL_Texture* SceneRenderer::particleTexture(const engine::ParticleSystem& p) {
         if (it == particlePictures_.end()) {
             SDL_Texture* texture = nullptr;
             std::string file = engine::Assets::instance().fullPath(picture);
-            if (!file.empty()) {
+            engine::Size size;
+            // Checked as every other picture is, before it is decoded; refused, it draws as dots.
+            const engine::Assets::PictureCheck check =
+                file.empty() ? engine::Assets::PictureCheck::Unreadable
+                             : engine::Assets::instance().checkPicture(file, size);
+            if (check == engine::Assets::PictureCheck::TooLarge) {
+                if (reportedBroken_.insert(picture).second)
+                    engine::log("picture too large: %s (%.0fx%.0f; the largest is %dx%d)",
+                                picture.c_str(), static_cast<double>(size.width),
+                                static_cast<double>(size.height),
+                                engine::Assets::instance().largestWidth(),
+                                engine::Assets::instance().largestHeight());
+            } else if (!file.empty()) {
                 texture = IMG_LoadTexture(renderer_, file.c_str());
                 if (texture)
                     SDL_SetTextureBlendMode(texture,

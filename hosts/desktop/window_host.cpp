@@ -135,11 +135,18 @@ bool WindowHost::openWindow() {
     if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdlRenderer_) return false;
     SDL_SetRenderDrawBlendMode(sdlRenderer_, SDL_BLENDMODE_BLEND);
-    // A picture larger than the renderer can hold is refused before it is decoded.
+    // A picture larger than the renderer can hold is refused before it is decoded; so is one far
+    // beyond any of the game's own, which the renderer might take (a software renderer names no
+    // limit at all).
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0)
-        engine::Assets::instance().setLargestPicture(info.max_texture_width,
-                                                     info.max_texture_height);
+    int largestWidth = engine::kLargestPictureSide, largestHeight = engine::kLargestPictureSide;
+    if (SDL_GetRendererInfo(sdlRenderer_, &info) == 0) {
+        if (info.max_texture_width > 0)
+            largestWidth = std::min(largestWidth, info.max_texture_width);
+        if (info.max_texture_height > 0)
+            largestHeight = std::min(largestHeight, info.max_texture_height);
+    }
+    engine::Assets::instance().setLargestPicture(largestWidth, largestHeight);
     text_ = std::make_unique<TextPainter>(sdlRenderer_);
     renderer_ = std::make_unique<SceneRenderer>(sdlRenderer_, text_.get());
     return true;
@@ -147,8 +154,10 @@ bool WindowHost::openWindow() {
 
 int WindowHost::run() {
     if (!options_.data.empty()) engine::FileUtils::getInstance()->setWritablePath(options_.data);
-    const std::string problem =
-        engine::checkDataFolder(engine::FileUtils::getInstance()->getWritablePath());
+    // Checked by name, before the engine makes the folder (and logs its own line on failure):
+    // the one message is the headless host's.
+    const std::string problem = engine::checkDataFolder(
+        options_.data.empty() ? engine::defaultDataFolder() : options_.data);
     if (!problem.empty()) {
         std::fprintf(stderr, "tuppel-desktop: %s\n", problem.c_str());
         return kExitUsage;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,10 +35,7 @@ int usageError(const std::string& message) {
 class TemporaryFolder {
 public:
     TemporaryFolder() = default;
-    ~TemporaryFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
+    ~TemporaryFolder() { remove(); }
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
@@ -51,14 +49,37 @@ public:
         return true;
     }
     const std::string& path() const { return path_; }
+    void remove() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+        path_.clear();
+    }
 
 private:
     std::string path_;
 };
 
+volatile std::sig_atomic_t gSignal = 0;
+
+extern "C" void onSignal(int signal) {
+    gSignal = signal;
+    headless::requestStop();
+}
+
+// Interrupted, the run stops after its frame and cleans up, then dies of the same signal.
+void stopOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A trace read through a pipe that closes early is a trace that could not be written (exit 1,
+    // the temporary folder removed), not a death by signal.
+    std::signal(SIGPIPE, SIG_IGN);
     headless::Options options = headless::parseOptions(argc, argv);
     if (!options.error.empty()) return usageError(options.error);
     if (options.help) {
@@ -98,7 +119,13 @@ int main(int argc, char** argv) {
     std::ostream& out = options.trace.empty() ? std::cout : file;
     headless::TraceWriter trace(out, options.pretty);
 
+    stopOnSignals();
     int code = headless::runSession(options, dataDir, events, trace);
+    if (gSignal) {
+        temporary.remove();
+        std::signal(gSignal, SIG_DFL);
+        std::raise(gSignal);
+    }
     if (trace.failed()) {
         std::fprintf(stderr, "tuppel-headless: writing the trace failed\n");
         return 1;

@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include <cmath>
+#include <csignal>
 #include <ctime>
 #include <optional>
 
@@ -22,6 +23,8 @@
 namespace headless {
 
 namespace {
+
+volatile std::sig_atomic_t gStopRequested = 0;
 
 // The name a scene goes by in the trace: its layer's class, or the scene's own without one.
 std::string sceneName(const engine::Scene* scene) {
@@ -107,6 +110,9 @@ void Session::pinSeams() {
     if (options_.randSeed) platform::seedCRand(*options_.randSeed);
     if (options_.deviceSeed) platform::setDeviceSeed(*options_.deviceSeed);
     if (!options_.assets.empty()) engine::Assets::instance().setRoot(options_.assets);
+    // No renderer here, but the same pictures as the window's are refused, so both tell alike.
+    engine::Assets::instance().setLargestPicture(engine::kLargestPictureSide,
+                                                 engine::kLargestPictureSide);
 }
 
 void Session::observe() {
@@ -297,6 +303,7 @@ int Session::run(const std::string& dataDir, const std::vector<HostEvent>& event
         engine::Director::getInstance()->mainLoop(static_cast<float>(kFrameSeconds));
         engine::platform::advanceClock(kFrameSeconds);
         engine::SettingsStore::getInstance()->reportWrites();
+        if (trace_.failed() || gStopRequested) break;  // nobody reads the rest, or asked to stop
         if (ended_) {
             traceEnd();
             break;
@@ -307,6 +314,10 @@ int Session::run(const std::string& dataDir, const std::vector<HostEvent>& event
 }
 
 }  // namespace
+
+void requestStop() {
+    gStopRequested = 1;
+}
 
 int runSession(const Options& options, const std::string& dataDir,
                const std::vector<HostEvent>& events, TraceWriter& trace) {

@@ -20,4 +20,7 @@ using hosts::kFrameSeconds;
 int runSession(const Options& options, const std::string& dataDir,
                const std::vector<HostEvent>& events, TraceWriter& trace);
 
+// Asks the session running to stop after the frame it is in; safe to call from a signal handler.
+void requestStop();
+
 }  // namespace headless

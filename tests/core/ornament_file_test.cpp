@@ -5,8 +5,10 @@
 #include <json/json.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,8 @@ TEST(Ornament, FileThatCannotBeReadWholeIsSetAsideBeforeTheNextOrnament) {
         {"ArrayAtTheTop", "[1, 2]", true, 0},
         {"MemberNotAnArray", R"({"_idx": 5, "_ptx": [1]})", false, 0},
         {"EntryNotANumber", R"({"_idx": [1, "two"]})", false, 2},
+        {"EntriesPastTheLastOrnament", R"({"_idx": [1], "_ptx": [10, 20, 30]})", false, 1},
+        {"MemberTheGameNeverWrites", R"({"_idx": [1], "_names": ["Mia"]})", false, 1},
         {"FarTooLarge", R"({"_idx": [1], "_note": ")" + std::string(33u << 20, 'x') + "\"}", true,
          0},
     };
@@ -163,6 +167,37 @@ TEST(Ornament, FileThatCannotBeReadWholeIsSetAsideBeforeTheNextOrnament) {
         EXPECT_FALSE(h.logged("json parse open failed"));
         ASSERT_EQ(ornaments().size(), c.kept + 2);
         EXPECT_EQ(ornaments().back().idx, 2);
+    }
+}
+
+// Not a file the game can read, yet it is there: it is set aside like a damaged one, never
+// written over at launch as though there were no file.
+TEST(Ornament, SomethingElseInTheFilesPlaceIsSetAsideBeforeTheNextOrnament) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        fs::file_type type;
+    };
+    const Case cases[] = {
+        {"LinkToNothing", [](const std::string& p) { fs::create_symlink("/nonexistent/obj", p); },
+         fs::file_type::symlink},
+        {"Pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         fs::file_type::fifo},
+        {"Folder", [](const std::string& p) { fs::create_directory(p); }, fs::file_type::directory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameHarness h;
+        c.make(pathOf(h));
+        h.launch();
+        EXPECT_TRUE(h.logged("Management::inituserData getFilePathChar Exist"));
+        EXPECT_EQ(fs::symlink_status(pathOf(h)).type(), c.type);
+        Management::sharedManagement()->addObjData({5, 6, 7, 1.0f, 1});
+        EXPECT_EQ(fs::symlink_status(pathOf(h) + ".corrupt-1").type(), c.type);
+        h.relaunch();
+        ASSERT_EQ(ornaments().size(), 1u);
+        EXPECT_EQ(ornaments()[0].idx, 1);
     }
 }
 

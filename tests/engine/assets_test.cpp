@@ -3,6 +3,7 @@
 #include "engine/assets.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,7 +73,10 @@ TEST_F(AssetFiles, AManifestTooDeepOrBrokenIsLoggedAndSkipped) {
           "{\"pictures\":" + std::string(1001, '[') + std::string(1001, ']') + "}");
     write("manifest/b_broken.json", "{\"pictures\": ");
     write("manifest/c_good.json", R"({"pictures": {"img/listed.png": [30, 40]}})");
+    // Opened, a pipe would wait for a writer forever.
+    ASSERT_EQ(::mkfifo((root / "manifest/d_pipe.json").c_str(), 0600), 0);
     engine::Assets::instance().setRoot(root.string());
+    EXPECT_EQ(count("asset manifest unreadable: " + (root / "manifest/d_pipe.json").string()), 1);
 
     EXPECT_EQ(count("asset manifest unreadable: " + (root / "manifest/a_deep.json").string()), 1);
     EXPECT_EQ(count("asset manifest unreadable: " + (root / "manifest/b_broken.json").string()), 1);
@@ -125,6 +129,35 @@ TEST_F(AssetFiles, APictureThatCannotBeShownStandsAsAMissingOneLoggedOnce) {
     // With no limit (the headless host has no renderer), the same file is shown.
     engine::Assets::instance().setLargestPicture(0, 0);
     EXPECT_FALSE(cache->addImage("img/huge.png")->isMissing());
+}
+
+// A PNG cut short, or with garbage after its header, cannot be decoded: both hosts log it from
+// the chunk lengths alone, as the window does when decoding fails.
+TEST_F(AssetFiles, APngCutShortMidChunkIsUnreadable) {
+    const std::string head = pngHeader(40, 30);
+    const std::string data = be32(10) + "IDAT" + std::string(10, '\x01') + be32(0);
+    const std::string end = be32(0) + "IEND" + be32(0xAE426082);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool unreadable;
+    } kCases[] = {
+        {"whole", head + data + end, false},
+        {"cut-in-data", head + data.substr(0, 12), true},
+        {"cut-in-chunk-head", head + data.substr(0, 5), true},
+        {"no-end-chunk", head + data, false},
+        {"garbage-after-header", head + std::string(64, '\xAB'), true},
+        {"length-past-the-end", head + be32(0x7fff0000) + "IDAT" + std::string(8, '\0'), true},
+    };
+    for (const auto& c : kCases) {
+        write(std::string("img/") + c.name + ".png", c.bytes);
+        engine::Size size;
+        EXPECT_EQ(engine::Assets::instance().checkPicture(
+                      (root / "img" / (std::string(c.name) + ".png")).string(), size),
+                  c.unreadable ? engine::Assets::PictureCheck::Unreadable
+                               : engine::Assets::PictureCheck::Usable)
+            << c.name;
+    }
 }
 
 }  // namespace

@@ -411,6 +411,22 @@ TEST_F(SettingsStoreTest, StoredFilesGetTheModeTheUmaskGivesANewFile) {
     }
 }
 
+TEST_F(SettingsStoreTest, NewDataFoldersGetTheModeTheUmaskGivesANewFolder) {
+    for (mode_t mask : {022, 077, 002}) {
+        SCOPED_TRACE(mask);
+        const std::string outer = path("made-" + std::to_string(mask));
+        const mode_t old = ::umask(mask);
+        const std::string problem = engine::checkDataFolder(outer + "/inner/");
+        ::umask(old);
+        EXPECT_EQ(problem, "");
+        for (const std::string& dir : {outer, outer + "/inner"}) {
+            struct stat st;
+            ASSERT_EQ(::stat(dir.c_str(), &st), 0) << dir;
+            EXPECT_EQ(st.st_mode & 0777, 0777 & ~mask) << dir;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- files
 
 using FileUtilsTest = ServicesFixture;

@@ -325,9 +325,8 @@ TEST_F(DesktopHost, BadFoldersAndScriptsStopBeforeAWindowOpens) {
     write("not-down.txt", "at 0.5 tap 1 1\nat 1 move 0 5 5\n");
     write("dump.txt", "at 1 dump\n");
     const std::vector<std::vector<std::string>> cases = {
-        {"--assets", path("none")},
-        {"--data", path("file")},
-        {"--script", path("not-down.txt")},
+        {"--assets", path("none")},         {"--data", path("file")},
+        {"--data", path("file") + "/data"}, {"--script", path("not-down.txt")},
         {"--script", path("dump.txt")},
     };
     for (const auto& args : cases) {
@@ -358,15 +357,23 @@ TEST_F(DesktopHost, APictureTooLargeForTheRendererIsRefusedWithALogLine) {
                            static_cast<char>(v >> 8), static_cast<char>(v)};
     };
     // Only the signature and the header chunk: the size is all the check reads.
-    write("assets/img/index_page/barn_front_bg.png",
-          std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(60000) + be32(60000) +
-              std::string("\x08\x06\x00\x00\x00", 5) + be32(0));
+    auto header = [&be32](unsigned w, unsigned h) {
+        return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(w) + be32(h) +
+               std::string("\x08\x06\x00\x00\x00", 5) + be32(0);
+    };
+    write("assets/img/index_page/barn_front_bg.png", header(60000, 60000));
+    // One a renderer might take, at a gigabyte: far beyond any picture of the game.
+    write("assets/img/index_page/parents_bt.png", header(16384, 16384));
     write("title.txt", "at 8.1 screenshot " + path("shot.png") + "\n+0 quit\n");
     HostRun r = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", kDesktop, "--data",
                      path("data"), "--assets", path("assets"), "--now", "2026-06-01T10:00:00",
                      "--script", path("title.txt"), "--fast"});
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_NE(r.err.find("picture too large: img/index_page/barn_front_bg.png (60000x60000"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("picture too large: img/index_page/parents_bt.png (16384x16384; the "
+                         "largest is 4096x4096)"),
               std::string::npos)
         << r.err;
     EXPECT_NE(r.out.find("scene index_page"), std::string::npos) << r.out;

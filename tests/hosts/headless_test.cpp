@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -381,6 +382,20 @@ TEST_F(HeadlessHost, UnusableAssetFilesAreLoggedToTheTraceAndTheGameStarts) {
     std::ofstream(assets + "/manifest/deep.json")
         << "{\"clips\":" << std::string(1001, '[') << std::string(1001, ']') << "}";
     std::ofstream(assets + "/img/index_page/barn_front_bg.png") << "not a picture";
+    auto be32 = [](unsigned v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    auto header = [&be32](unsigned w, unsigned h) {
+        return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(w) + be32(h) +
+               std::string("\x08\x06\x00\x00\x00", 5) + be32(0);
+    };
+    // The window refuses it before decoding; the trace tells the same.
+    std::ofstream(assets + "/img/index_page/parents_bt.png", std::ios::binary)
+        << header(16384, 16384);
+    // Cut short in its first data chunk: the window could not decode it.
+    std::ofstream(assets + "/img/index_page/barn_index_button_mac.png", std::ios::binary)
+        << header(200, 80) + be32(5000) + "IDAT" + std::string(100, '\x01');
     HostRun r = run({"--assets", assets, "--now", "2026-06-01T10:00:00", "--seconds", "8"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -390,6 +405,15 @@ TEST_F(HeadlessHost, UnusableAssetFilesAreLoggedToTheTraceAndTheGameStarts) {
         1u);
     EXPECT_EQ(
         records(r, "log", "text", "picture unreadable: img/index_page/barn_front_bg.png").size(),
+        1u);
+    EXPECT_EQ(records(r, "log", "text",
+                      "picture too large: img/index_page/parents_bt.png (16384x16384; the "
+                      "largest is 4096x4096)")
+                  .size(),
+              1u);
+    EXPECT_EQ(
+        records(r, "log", "text", "picture unreadable: img/index_page/barn_index_button_mac.png")
+            .size(),
         1u);
     EXPECT_EQ(records(r, "scene", "name", "index_page").size(), 1u);
 }
@@ -419,6 +443,60 @@ TEST_F(HeadlessHost, BadFoldersAndAnUnwritableTraceLeaveNothingBehind) {
     HostRun fine = run({"--seconds", "0.1"}, "", {{"TMPDIR", tmp}});
     EXPECT_EQ(fine.code, 0) << fine.err;
     EXPECT_TRUE(std::filesystem::is_empty(tmp));
+}
+
+// A reader that goes away (a pipe into head) is a trace that cannot be written: the run stops
+// with exit 1, and its temporary folder goes too.
+TEST_F(HeadlessHost, ATraceNobodyReadsEndsTheRunAndLeavesNothingBehind) {
+    const std::string tmp = path("tmp");
+    std::filesystem::create_directory(tmp);
+    const std::string err = path("stderr.txt");
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int ends[2];
+        int fdErr = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (::pipe(ends) != 0 || fdErr < 0) ::_exit(127);
+        ::close(ends[0]);
+        ::dup2(ends[1], 1);
+        ::dup2(fdErr, 2);
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+        ::execl(kHost.c_str(), kHost.c_str(), "--seconds", "100000", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(slurp(err), "tuppel-headless: writing the trace failed\n");
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+}
+
+// Interrupted, the host still removes its temporary folder, then dies of the same signal.
+TEST_F(HeadlessHost, AnInterruptedRunLeavesNothingBehind) {
+    const std::string tmp = path("tmp");
+    std::filesystem::create_directory(tmp);
+    const std::string trace = path("trace.jsonl");
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        std::filesystem::remove(trace);
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("TMPDIR", tmp.c_str(), 1);
+            ::execl(kHost.c_str(), kHost.c_str(), "--seconds", "100000", "--trace", trace.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Once the game runs (its folder made, its first frames traced).
+        for (int i = 0; i < 500 && slurp(trace).find("\"type\":\"scene\"") == std::string::npos;
+             ++i)
+            ::usleep(10000);
+        ASSERT_FALSE(std::filesystem::is_empty(tmp));
+        ASSERT_EQ(::kill(pid, signal), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    }
 }
 
 TEST_F(HeadlessHost, HostWithoutSomeMethodsTracesThemAsNotFoundAndTheGameRunsOn) {

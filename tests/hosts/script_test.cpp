@@ -152,6 +152,11 @@ TEST(ScriptErrors, ABadLineIsEchoedOnceShortAndEscaped) {
     EXPECT_EQ(error.find('\a'), std::string::npos);
     EXPECT_NE(error.find("at 1 jump\\x1B[2J\\x07xxx"), std::string::npos) << error;
     EXPECT_EQ(error.substr(error.size() - 3), "...");
+    // Bytes of no character, and the C1 controls some terminals obey, are escaped as well;
+    // characters pass whole.
+    ASSERT_FALSE(hosts::parseScript("at 1 tap 1 \xFF\xC2\x9B" "2J\xC3\xA9\xE2\x82\n", events, error));
+    EXPECT_EQ(error.substr(error.find(": at ")),
+              ": at 1 tap 1 \\xFF\\xC2\\x9B2J\xC3\xA9\\xE2\\x82");
     // A short line is echoed whole.
     ASSERT_FALSE(hosts::parseScript("at 1 tap 1\tz\n", events, error));
     EXPECT_EQ(error, "line 1: Y is not a number: 'z': at 1 tap 1\\x09z");
