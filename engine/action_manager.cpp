@@ -62,6 +62,10 @@ void ActionManager::releaseKilledInPass() {
         gone.swap(e->action);
     }
     --holdSweep_;
+    // The list keeps its room for the next pass: growing it anew each frame costs the heap a
+    // reshuffle per doubling.
+    killed.clear();
+    if (killedInPass_.empty()) killedInPass_.swap(killed);
 }
 
 void ActionManager::removeAction(Action* action) {

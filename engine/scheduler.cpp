@@ -58,6 +58,10 @@ void Scheduler::releaseKilledInPass() {
     });
     for (Entry* e : killed) Callback().swap(e->callback);
     --holdSweep_;
+    // The list keeps its room for the next pass: growing it anew each frame costs the heap a
+    // reshuffle per doubling.
+    killed.clear();
+    if (killedInPass_.empty()) killedInPass_.swap(killed);
 }
 
 void Scheduler::scheduleUpdate(Node* target) {
