@@ -4,6 +4,7 @@
 
 #include "engine/action.h"
 #include "engine/node.h"
+#include "engine/pass_release.h"
 
 namespace engine {
 
@@ -45,27 +46,10 @@ void ActionManager::kill(Entry& e) {
 }
 
 void ActionManager::releaseKilledInPass() {
-    if (killedInPass_.empty()) return;
-    std::vector<Entry*> killed;
-    killed.swap(killedInPass_);
-    // What goes may take nodes with it, whose removals must not drop the entries still listed.
-    ++holdSweep_;
-    // Those started during the pass went first, then the pass's own, each in starting order.
-    const unsigned long long start = passStartSeq_;
-    std::sort(killed.begin(), killed.end(), [start](const Entry* a, const Entry* b) {
-        bool newA = a->seq > start, newB = b->seq > start;
-        if (newA != newB) return newA;
-        return a->seq < b->seq;
-    });
-    for (Entry* e : killed) {
+    engine::releaseKilledInPass(killedInPass_, passStartSeq_, holdSweep_, [](Entry& e) {
         RefPtr<Action> gone;
-        gone.swap(e->action);
-    }
-    --holdSweep_;
-    // The list keeps its room for the next pass: growing it anew each frame costs the heap a
-    // reshuffle per doubling.
-    killed.clear();
-    if (killedInPass_.empty()) killedInPass_.swap(killed);
+        gone.swap(e.action);
+    });
 }
 
 void ActionManager::removeAction(Action* action) {

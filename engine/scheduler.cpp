@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/node.h"
+#include "engine/pass_release.h"
 
 namespace engine {
 
@@ -44,24 +45,8 @@ void Scheduler::kill(Entry* e) {
 }
 
 void Scheduler::releaseKilledInPass() {
-    if (killedInPass_.empty()) return;
-    std::vector<Entry*> killed;
-    killed.swap(killedInPass_);
-    // What goes may take nodes with it, whose removals must not drop the entries still listed.
-    ++holdSweep_;
-    // Those made during the pass went first, then the pass's own, each in scheduling order.
-    const unsigned long long start = passStartSeq_;
-    std::sort(killed.begin(), killed.end(), [start](const Entry* a, const Entry* b) {
-        bool newA = a->seq > start, newB = b->seq > start;
-        if (newA != newB) return newA;
-        return a->seq < b->seq;
-    });
-    for (Entry* e : killed) Callback().swap(e->callback);
-    --holdSweep_;
-    // The list keeps its room for the next pass: growing it anew each frame costs the heap a
-    // reshuffle per doubling.
-    killed.clear();
-    if (killedInPass_.empty()) killedInPass_.swap(killed);
+    engine::releaseKilledInPass(killedInPass_, passStartSeq_, holdSweep_,
+                                [](Entry& e) { Callback().swap(e.callback); });
 }
 
 void Scheduler::scheduleUpdate(Node* target) {
