@@ -58,9 +58,6 @@ namespace {
 struct Registry {
     std::mutex mutex;
     std::set<BackgroundWriter*> writers;
-    // The states of writers destroyed in a process other than their own: never freed, since the
-    // thread that was using them is not there to say it is done.
-    std::vector<void*> abandoned;
 
     // Held across fork, so that the child never starts with it locked by a thread it lacks.
     Registry() { ::pthread_atfork(&Registry::lock, &Registry::unlock, &Registry::unlock); }
@@ -71,6 +68,14 @@ struct Registry {
 Registry& registry() {
     static Registry r;
     return r;
+}
+
+// The states of writers destroyed in a process other than their own, under the registry's lock:
+// never freed (nor this list, so they stay reachable to the end), since the thread that was using
+// them is not there to say it is done.
+std::vector<void*>& abandoned() {
+    static auto* states = new std::vector<void*>;
+    return *states;
 }
 
 void Registry::lock() {
@@ -110,7 +115,7 @@ BackgroundWriter::~BackgroundWriter() {
         std::lock_guard<std::mutex> lock(registry().mutex);
         registry().writers.erase(this);
         if (owner_ != ::getpid()) {
-            registry().abandoned.push_back(state_);
+            abandoned().push_back(state_);
             return;
         }
     }

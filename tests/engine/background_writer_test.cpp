@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -195,7 +194,9 @@ TEST(BackgroundWriter, EverythingQueuedIsWrittenBeforeTheWriterGoes) {
     EXPECT_EQ(disk.writes(), (std::vector<std::string>{"a=1", "b=2", "c=3"}));
 }
 
-// Runs `body` in a forked child that then calls std::exit with what it returned. The child's
+// Runs `body` in a forked child that then calls std::exit with what it returned. (The leak checker
+// of a sanitized build says there that the parent's threads were not suspended: the child has
+// none of them.) The child's
 // exit status, or -1 when it had not ended within `limit` (it is killed then).
 int exitStatusOfChild(const std::function<int()>& body, std::chrono::milliseconds limit) {
     const pid_t child = ::fork();
@@ -223,8 +224,10 @@ TEST(BackgroundWriter, AForkedChildEndsWithoutWaitingForItsParentsWriters) {
     disk.hold();
     writer.submit("a", "1");
     disk.waitForWrites(1);
-    writer.submit("b", "2");
     owned->submit("c", "3");
+    // Both threads now wait on the disk, holding nothing the child could need.
+    disk.waitForWrites(2);
+    writer.submit("b", "2");
 
     const std::chrono::seconds limit(10);
     EXPECT_EQ(exitStatusOfChild([] { return 7; }, limit), 7) << "the child hung at exit";
@@ -241,9 +244,7 @@ TEST(BackgroundWriter, AForkedChildEndsWithoutWaitingForItsParentsWriters) {
     disk.letGo();
     writer.waitIdle();
     owned->waitIdle();
-    std::vector<std::string> writes = disk.writes();
-    std::sort(writes.begin() + 1, writes.end());
-    EXPECT_EQ(writes, (std::vector<std::string>{"a=1", "b=2", "c=3"}));
+    EXPECT_EQ(disk.writes(), (std::vector<std::string>{"a=1", "c=3", "b=2"}));
 }
 
 // A writer the child makes itself is its own, and waited for at its exit like any.
@@ -253,11 +254,13 @@ TEST(BackgroundWriter, AWriterMadeInAForkedChildIsWaitedForAtItsExit) {
             .string();
     BackgroundWriter parents;
     parents.submit(file + ".parent", "parent");
+    // Idle, so that its thread holds nothing the child's new thread could need.
+    parents.waitIdle();
     const int status = exitStatusOfChild(
         [&] {
             // Left for the exit to finish: a long pause, and never destroyed.
-            auto* own = new BackgroundWriter(BackgroundWriter::WriteFunction(),
-                                             std::chrono::milliseconds(200));
+            static BackgroundWriter* own = new BackgroundWriter(BackgroundWriter::WriteFunction(),
+                                                                std::chrono::milliseconds(200));
             own->submit(file, "child");
             return 0;
         },
