@@ -218,10 +218,10 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
         errno = err;
         return false;
     }
-    if (errno != EPERM) return false;
     // A folder cannot be linked. Renamed, it can replace only an empty folder that appeared
     // since this look, and never a file.
     struct stat st;
+    if (errno != EPERM || ::lstat(from.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     if (::lstat(to.c_str(), &st) == 0) {
         errno = EEXIST;
         return false;
