@@ -98,9 +98,11 @@ struct WaitAtExit {
 
 BackgroundWriter::BackgroundWriter(WriteFunction write, std::chrono::milliseconds pause)
     : state_(new State), owner_(::getpid()) {
-    state_->write = write ? std::move(write)
-                          : [](const std::string& text, const std::string& path,
-                               std::string* error) { return writeFileAtomically(text, path, error); };
+    state_->write = write
+                        ? std::move(write)
+                        : [](const std::string& text, const std::string& path, std::string* error) {
+                              return writeFileAtomically(text, path, error);
+                          };
     state_->pause = pause;
     {
         std::lock_guard<std::mutex> lock(registry().mutex);

@@ -377,7 +377,8 @@ std::string moveAside(const std::string& path, const std::string& tag, std::stri
     unsigned long tried = 0;
     // Another process may take the chosen name between the scan and the rename: scan again.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const unsigned long n = std::max(nextAsideNumber(asideNumbersInUse(dir, prefix)), tried + 1);
+        const unsigned long n =
+            std::max(nextAsideNumber(asideNumbersInUse(dir, prefix)), tried + 1);
         tried = n;
         const std::string aside = path + "." + tag + "-" + std::to_string(n);
         if (renameNoReplace(path, aside)) {

@@ -188,8 +188,8 @@ TEST(Ornament, DamagedFileIsSetAsidePastTheHighestNumberInUse) {
         h.launch();
         Management::sharedManagement()->addObjData({5, 6, 7, 1.0f, 1});
         const std::string suffix = ".corrupt-" + std::to_string(c.expected);
-        EXPECT_TRUE(h.logged("Management::saveObjData moved " + pathOf(h) + " to " + pathOf(h) +
-                             suffix));
+        EXPECT_TRUE(
+            h.logged("Management::saveObjData moved " + pathOf(h) + " to " + pathOf(h) + suffix));
         EXPECT_EQ(h.readFile("obj_json" + suffix), "this is not json at all");
         EXPECT_TRUE(h.logged("write file success: " + pathOf(h)));
         for (int n = c.from; n <= c.to; ++n)
