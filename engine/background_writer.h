@@ -4,16 +4,16 @@
 // what the path last received is not written again, and
 // every text is written or has failed before waitIdle() returns, before the writer is destroyed
 // and before the process exits. The thread never logs: results come back to the caller's thread.
+// A writer belongs to the process that made it: a process forked from that one has no writer
+// thread, so there the writer is not waited for at exit nor stopped when destroyed (what it had
+// queued is left to the parent) and must not otherwise be used.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace engine {
@@ -50,35 +50,17 @@ public:
     void waitIdle();
     bool idle();
 
-    // Every writer alive, waited for at process exit (a static's destructor).
+    // Every writer alive, waited for at process exit (a static's destructor); in another process
+    // than their own, they are passed over.
     static void waitAll();
 
 private:
-    struct Replaced {
-        unsigned long ticket;
-        // The replaced text was what the file held already when it was replaced.
-        bool alreadyWritten;
-    };
-    struct Job {
-        std::string path, text;
-        unsigned long ticket = 0;
-        std::vector<Replaced> replaced;
-    };
+    // What the writer thread shares with the callers. A forked child's copy may have been caught
+    // mid-change by the thread, which the child does not have: there it is kept as it is.
+    struct State;
 
-    void run();
-    bool holds(const std::string& path, const std::string& text) const;
-
-    WriteFunction write_;
-    const std::chrono::milliseconds pause_;
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    std::deque<Job> queue_;
-    bool busy_ = false, stopping_ = false;
-    int waiting_ = 0;  // callers in waitIdle: no pause while someone waits
-    unsigned long nextTicket_ = 1;
-    std::map<std::string, std::string> written_;
-    std::vector<Result> results_;
-    std::thread thread_;
+    State* state_;
+    const pid_t owner_;
 };
 
 }  // namespace engine

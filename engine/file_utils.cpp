@@ -162,6 +162,74 @@ bool isTemporaryOf(const std::string& entry, const std::string& name) {
     return true;
 }
 
+// The set-aside numbers the game makes stay far below this; a name with a larger one is not the
+// game's, and following it could only run the numbers towards overflow.
+constexpr unsigned long kMaxAsideNumber = 999999999;
+
+// The numbers n of the entries "<prefix><n>" in `dir`, n as the game writes it: decimal, no sign,
+// no leading zero, at most kMaxAsideNumber. Every other entry is passed over.
+std::vector<unsigned long> asideNumbersInUse(const std::string& dir, const std::string& prefix) {
+    std::vector<unsigned long> used;
+    DIR* folder = ::opendir(dir.c_str());
+    if (!folder) return used;
+    while (dirent* entry = ::readdir(folder)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) continue;
+        const char* digits = name + prefix.size();
+        const std::size_t count = std::strlen(digits);
+        // Nine digits hold every number up to kMaxAsideNumber, and strtoul cannot overflow.
+        if (count == 0 || count > 9 || digits[0] == '0' ||
+            std::strspn(digits, "0123456789") != count)
+            continue;
+        used.push_back(std::strtoul(digits, nullptr, 10));
+    }
+    ::closedir(folder);
+    return used;
+}
+
+// One past the highest number in use, so the newest set-aside file is always the last; when that
+// would pass kMaxAsideNumber, the lowest number free (one of 1 to used.size() + 1 always is).
+unsigned long nextAsideNumber(std::vector<unsigned long> used) {
+    std::sort(used.begin(), used.end());
+    if (used.empty()) return 1;
+    if (used.back() < kMaxAsideNumber) return used.back() + 1;
+    unsigned long lowest = 1;
+    for (unsigned long n : used) {
+        if (n > lowest) break;
+        if (n == lowest) ++lowest;
+    }
+    return lowest;
+}
+
+// Renames `from` to `to` unless `to` is there, atomically where the file system allows: false
+// with errno EEXIST when it is taken, so that nothing is ever written over.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+#endif
+    // Without it: a second name for the file (which fails when `to` is taken), then the first goes.
+    // linkat without flags names a link itself, not what it points to.
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0) {
+        if (::unlink(from.c_str()) == 0) return true;
+        const int err = errno;
+        ::unlink(to.c_str());
+        errno = err;
+        return false;
+    }
+    // A folder cannot be linked. Renamed, it can replace only an empty folder that appeared
+    // since this look, and never a file.
+    struct stat st;
+    if (errno != EPERM || ::lstat(from.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    if (errno != ENOENT) return false;
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
@@ -302,16 +370,25 @@ StoredFile readStoredFile(const std::string& path, std::size_t maxBytes) {
 }
 
 std::string moveAside(const std::string& path, const std::string& tag, std::string* error) {
-    for (int n = 1; n <= 1000; ++n) {
-        std::string aside = path + "." + tag + "-" + std::to_string(n);
-        struct stat st;
-        if (::lstat(aside.c_str(), &st) == 0 || errno != ENOENT) continue;
-        if (::rename(path.c_str(), aside.c_str()) == 0) {
-            syncFolder(parentOf(path));
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = parentOf(path);
+    const std::string prefix =
+        (slash == std::string::npos ? path : path.substr(slash + 1)) + "." + tag + "-";
+    unsigned long tried = 0;
+    // Another process may take the chosen name between the scan and the rename: scan again.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const unsigned long n =
+            std::max(nextAsideNumber(asideNumbersInUse(dir, prefix)), tried + 1);
+        tried = n;
+        const std::string aside = path + "." + tag + "-" + std::to_string(n);
+        if (renameNoReplace(path, aside)) {
+            syncFolder(dir);
             return aside;
         }
-        *error = errorText(errno);
-        return "";
+        if (errno != EEXIST) {
+            *error = errorText(errno);
+            return "";
+        }
     }
     *error = "no free name";
     return "";

@@ -46,8 +46,10 @@ struct StoredFile {
 };
 StoredFile readStoredFile(const std::string& path, std::size_t maxBytes);
 
-// Renames `path` to the first free "<path>.<tag>-<n>" and returns that name, or "" with the
-// reason in *error when it cannot be moved.
+// Renames `path` to "<path>.<tag>-<n>", n one past the highest number such names in its folder
+// use (from 1), and returns that name, or "" with the reason in *error when it cannot be moved.
+// Whatever has the name already is never replaced, even when another process takes it at the
+// same moment.
 std::string moveAside(const std::string& path, const std::string& tag, std::string* error);
 
 // Removes the temporary files an interrupted atomic write of these names left in `dir`

@@ -127,7 +127,7 @@ void SettingsStore::load() {
         tag = "unreadable";
     }
 
-    // Keep the file for inspection under the first free name, and start afresh.
+    // Keep the file for inspection under a new name beside it, and start afresh.
     std::string error;
     std::string aside = moveAside(path, tag, &error);
     if (!aside.empty()) {

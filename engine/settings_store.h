@@ -2,8 +2,9 @@
 // only flush() saves the store to its file (atomically, on the engine's writer thread), so what
 // is on disk lags until then. A store file that cannot be parsed as a JSON object, or is far
 // larger than the store ever writes, is moved aside ("settings.json.corrupt-<n>"); one that is
-// there but cannot be read is moved aside too ("settings.json.unreadable-<n>"); either way the
-// store starts empty. Where such a file cannot be moved, the store never writes over it.
+// there but cannot be read is moved aside too ("settings.json.unreadable-<n>"), n one past the
+// highest of its kind already there; either way the store starts empty. Where such a file cannot
+// be moved, the store never writes over it.
 #pragma once
 
 #include <json/json.h>

@@ -170,6 +170,37 @@ TEST(Ornament, FileThatCannotBeReadWholeIsSetAsideBeforeTheNextOrnament) {
     }
 }
 
+// However many were set aside before, the damaged file is kept past the highest of them, the
+// ornament is saved, and the earlier ones are left as they were.
+TEST(Ornament, DamagedFileIsSetAsidePastTheHighestNumberInUse) {
+    struct Case {
+        const char* name;
+        int from, to;  // "obj_json.corrupt-<n>" present for these n
+        int expected;
+    };
+    const Case cases[] = {{"OneToAThousand", 1, 1000, 1001}, {"AfterAGap", 7, 7, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameHarness h;
+        for (int n = c.from; n <= c.to; ++n)
+            h.writeFile("obj_json.corrupt-" + std::to_string(n), "old " + std::to_string(n));
+        h.writeFile("obj_json", "this is not json at all");
+        h.launch();
+        Management::sharedManagement()->addObjData({5, 6, 7, 1.0f, 1});
+        const std::string suffix = ".corrupt-" + std::to_string(c.expected);
+        EXPECT_TRUE(
+            h.logged("Management::saveObjData moved " + pathOf(h) + " to " + pathOf(h) + suffix));
+        EXPECT_EQ(h.readFile("obj_json" + suffix), "this is not json at all");
+        EXPECT_TRUE(h.logged("write file success: " + pathOf(h)));
+        for (int n = c.from; n <= c.to; ++n)
+            ASSERT_EQ(h.readFile("obj_json.corrupt-" + std::to_string(n)),
+                      "old " + std::to_string(n));
+        h.relaunch();
+        ASSERT_EQ(ornaments().size(), 1u);
+        EXPECT_EQ(ornaments()[0].idx, 1);
+    }
+}
+
 // Not a file the game can read, yet it is there: it is set aside like a damaged one, never
 // written over at launch as though there were no file.
 TEST(Ornament, SomethingElseInTheFilesPlaceIsSetAsideBeforeTheNextOrnament) {

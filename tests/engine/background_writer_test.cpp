@@ -1,14 +1,24 @@
 // The writer thread behind the settings store: the newest text of a path wins, unchanged texts are
 // not written again, each ticket gets the answer it would have had if every text were written in
-// turn, and nothing queued is lost when the writer goes.
+// turn, and nothing queued is lost when the writer goes, nor waited for in a forked child.
 #include "engine/background_writer.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -182,6 +192,87 @@ TEST(BackgroundWriter, EverythingQueuedIsWrittenBeforeTheWriterGoes) {
         disk.letGo();
     }
     EXPECT_EQ(disk.writes(), (std::vector<std::string>{"a=1", "b=2", "c=3"}));
+}
+
+// Runs `body` in a forked child that then calls std::exit with what it returned. (The leak checker
+// of a sanitized build says there that the parent's threads were not suspended: the child has
+// none of them.) The child's
+// exit status, or -1 when it had not ended within `limit` (it is killed then).
+int exitStatusOfChild(const std::function<int()>& body, std::chrono::milliseconds limit) {
+    const pid_t child = ::fork();
+    if (child < 0) return -2;
+    if (child == 0) std::exit(body());
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The child has no writer thread: what the parent's writers hold is the parent's to write, and
+// the child's exit, or its destroying one of them, must not wait for it.
+TEST(BackgroundWriter, AForkedChildEndsWithoutWaitingForItsParentsWriters) {
+    FakeDisk disk;
+    BackgroundWriter writer(disk.function());
+    auto owned = std::make_unique<BackgroundWriter>(disk.function());
+    disk.hold();
+    writer.submit("a", "1");
+    disk.waitForWrites(1);
+    owned->submit("c", "3");
+    // Both threads now wait on the disk, holding nothing the child could need.
+    disk.waitForWrites(2);
+    writer.submit("b", "2");
+
+    const std::chrono::seconds limit(10);
+    EXPECT_EQ(exitStatusOfChild([] { return 7; }, limit), 7) << "the child hung at exit";
+    EXPECT_EQ(exitStatusOfChild(
+                  [&] {
+                      owned.reset();
+                      return 8;
+                  },
+                  limit),
+              8)
+        << "the child hung destroying a writer";
+
+    // The parent's writers are untouched by it.
+    disk.letGo();
+    writer.waitIdle();
+    owned->waitIdle();
+    EXPECT_EQ(disk.writes(), (std::vector<std::string>{"a=1", "c=3", "b=2"}));
+}
+
+// A writer the child makes itself is its own, and waited for at its exit like any.
+TEST(BackgroundWriter, AWriterMadeInAForkedChildIsWaitedForAtItsExit) {
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("tuppel-writer-" + std::to_string(::getpid())))
+            .string();
+    BackgroundWriter parents;
+    parents.submit(file + ".parent", "parent");
+    // Idle, so that its thread holds nothing the child's new thread could need.
+    parents.waitIdle();
+    const int status = exitStatusOfChild(
+        [&] {
+            // Left for the exit to finish: a long pause, and never destroyed.
+            static BackgroundWriter* own = new BackgroundWriter(BackgroundWriter::WriteFunction(),
+                                                                std::chrono::milliseconds(200));
+            own->submit(file, "child");
+            return 0;
+        },
+        std::chrono::seconds(10));
+    EXPECT_EQ(status, 0);
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "child");
+    parents.waitIdle();
+    std::filesystem::remove(file);
+    std::filesystem::remove(file + ".parent");
 }
 
 }  // namespace

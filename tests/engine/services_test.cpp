@@ -352,14 +352,84 @@ TEST_F(SettingsStoreTest, FileThatIsThereButCannotBeReadIsMovedAsideWhole) {
     }
 }
 
-TEST_F(SettingsStoreTest, FileThatCanBeNeitherReadNorMovedAsideIsNeverWrittenOver) {
+// Set aside past the highest number of its kind in use, whatever the numbers: a damaged file is
+// always kept, and the store saves on.
+TEST_F(SettingsStoreTest, SetAsideFileTakesTheNumberPastTheHighestInUse) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> suffixes;  // of the names "settings.json.<tag>-" present
+        int expected;
+    };
+    std::vector<std::string> thousand;
+    for (int n = 1; n <= 1000; ++n) thousand.push_back(std::to_string(n));
+    const Case cases[] = {
+        {"NoneYet", {}, 1},
+        {"OneToAThousand", thousand, 1001},
+        {"AfterAGap", {"7"}, 8},
+        {"NotNumbersTheGameWrites",
+         {"", "x", "007", "0", "+4", "-3", " 5", "12abc", "1e3", "3.bak", "9999999999",
+          "184467440737095516161844674407370955161"},
+         1},
+        // Past the highest number the game makes: the lowest free one, never an overflow.
+        {"AtTheTop", {"1", "2", "999999999"}, 3},
+    };
     const std::string file = path("settings.json");
+    for (const char* tag : {"corrupt", "unreadable"}) {
+        const bool corrupt = std::string(tag) == "corrupt";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(tag) + " " + c.name);
+            for (auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+            std::vector<std::string> present;
+            for (const std::string& suffix : c.suffixes)
+                present.push_back(std::string("settings.json.") + tag + "-" + suffix);
+            // Names of the other kind or of another file are not counted.
+            const std::string otherTag = corrupt ? "unreadable" : "corrupt";
+            present.push_back("settings.json." + otherTag + "-5000");
+            present.push_back(std::string("obj_json.") + tag + "-6000");
+            present.push_back(std::string("settings.jsonx.") + tag + "-7000");
+            for (const std::string& name : present) write(name, "kept " + name);
+            if (corrupt) {
+                write("settings.json", "{damaged");
+            } else {
+                fs::create_symlink(file + ".gone", file);
+            }
+
+            log_.clear();
+            SettingsStore::destroyInstance();
+            auto* store = SettingsStore::getInstance();
+            const std::string aside = file + "." + tag + "-" + std::to_string(c.expected);
+            EXPECT_TRUE(logContains("moved to " + aside + ", starting empty"))
+                << (log_.empty() ? "" : log_.back());
+            if (corrupt) {
+                EXPECT_EQ(read(fs::path(aside).filename().string()), "{damaged");
+            } else {
+                EXPECT_EQ(fs::read_symlink(aside).string(), file + ".gone");
+            }
+            store->setIntegerForKey("language", 1);
+            store->flush();
+            EXPECT_EQ(store->flushedValues()["language"].asInt(), 1);
+            for (const std::string& name : present) ASSERT_EQ(read(name), "kept " + name);
+            EXPECT_EQ(files().size(), present.size() + 2);
+        }
+    }
+}
+
+// No name it could be moved to is taken, yet it cannot be moved: each is longer than the system
+// takes.
+TEST_F(SettingsStoreTest, FileThatCanBeNeitherReadNorMovedAsideIsNeverWrittenOver) {
+    // A folder whose "settings.json" is a path the system takes and whose set-aside names are not.
+    std::string deep = dir_;
+    const std::size_t length = PATH_MAX - 6 - std::string("/settings.json").size();
+    while (deep.size() < length)
+        deep += "/" + std::string(std::min<std::size_t>(200, length - deep.size() - 1), 'd');
+    ASSERT_TRUE(fs::create_directories(deep));
+    FileUtils::getInstance()->setWritablePath(deep);
+    const std::string file = deep + "/settings.json";
     fs::create_symlink(file + ".gone", file);
-    // Every name it could be moved to is taken.
-    for (int n = 1; n <= 1000; ++n) std::ofstream(file + ".unreadable-" + std::to_string(n)) << n;
     SettingsStore::destroyInstance();
     auto* store = SettingsStore::getInstance();
-    EXPECT_TRUE(logContains("nor moved aside")) << (log_.empty() ? "" : log_.back());
+    EXPECT_TRUE(logContains("nor moved aside (File name too long)"))
+        << (log_.empty() ? "" : log_.back());
     bool reported = false, written = true;
     store->addWriteObserver([&](unsigned long, bool w) { reported = true, written = w; });
     store->setIntegerForKey("language", 2);
