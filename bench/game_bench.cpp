@@ -11,6 +11,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,14 +21,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "bench_game.h"
-#include "heap_census.h"
 #include "app/GameApp.h"
+#include "bench_game.h"
 #include "core/Management.h"
 #include "core/SceneChanges.h"
 #include "engine/action.h"
@@ -50,6 +51,7 @@
 #include "engine/view.h"
 #include "front/xmas_obj.h"
 #include "front/xmas_tree.h"
+#include "heap_census.h"
 
 namespace {
 
@@ -92,7 +94,8 @@ std::vector<T*> nodesOf(engine::Node* root) {
 // A node's own rectangle on screen (none of the benchmarks' nodes is rotated).
 engine::Rect worldBox(const engine::Node* n) {
     const engine::Size& s = n->getContentSize();
-    engine::Vec2 a = n->convertToWorldSpace({0, 0}), b = n->convertToWorldSpace({s.width, s.height});
+    engine::Vec2 a = n->convertToWorldSpace({0, 0}),
+                 b = n->convertToWorldSpace({s.width, s.height});
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
 }
 
@@ -176,15 +179,24 @@ void benchSceneChanges(const Options& o) {
     };
     const Tour tours[] = {
         {6,
-         {{"map_page", goToFarmMap}, {"barn_main", goToBarn}, {"map_page", goToFarmMap},
-          {"carrot_main", goToCarrot}, {"map_page", goToFarmMap},
-          {"sheep_new_main", goToSheepYard}, {"sheep_main", goToSheepJump},
-          {"sheep_new_main", goToSheepYard}, {"map_page", goToFarmMap},
+         {{"map_page", goToFarmMap},
+          {"barn_main", goToBarn},
+          {"map_page", goToFarmMap},
+          {"carrot_main", goToCarrot},
+          {"map_page", goToFarmMap},
+          {"sheep_new_main", goToSheepYard},
+          {"sheep_main", goToSheepJump},
+          {"sheep_new_main", goToSheepYard},
+          {"map_page", goToFarmMap},
           {"index_page", goToTitle}}},
         {12,
-         {{"map_xmas", goToXmasMap}, {"barn_main", goToBarn}, {"map_xmas", goToXmasMap},
-          {"carrot_main_xmas", goToCarrotXmas}, {"map_xmas", goToXmasMap},
-          {"sheep_new_main", goToSheepYard}, {"map_xmas", goToXmasMap},
+         {{"map_xmas", goToXmasMap},
+          {"barn_main", goToBarn},
+          {"map_xmas", goToXmasMap},
+          {"carrot_main_xmas", goToCarrotXmas},
+          {"map_xmas", goToXmasMap},
+          {"sheep_new_main", goToSheepYard},
+          {"map_xmas", goToXmasMap},
           {"index_page", goToTitle}}},
     };
     const int rounds = o.quick ? 1 : 5;
@@ -341,40 +353,47 @@ Scaled scaling(const Options& o, const std::string& what, const Case& measure,
     return out;
 }
 
+using Blocks = std::vector<std::size_t>;
+
+// The heap blocks of one node, as the allocator sizes them: those it holds once on stage, largest
+// first, and those allocated and freed again while it was built.
+struct NodeBlocks {
+    Blocks held;
+    Blocks passing;
+};
+
 // A program of its own holding the same heap as the busy sprites: per node as many blocks as a
 // busy sprite holds, of the same sizes, the first holding the addresses of the others, and one
 // array of the nodes. Taking them down walks each node, reads every block and frees it: what a
 // teardown cannot do without, whatever the engine.
 class PlainNodes {
 public:
-    explicit PlainNodes(std::vector<std::size_t> sizes) : sizes_(std::move(sizes)) {
-        if (sizes_.empty()) sizes_.push_back(sizeof(void*));
-        sizes_.front() = std::max(sizes_.front(), sizes_.size() * sizeof(void*));
-    }
+    PlainNodes() = default;
     PlainNodes(const PlainNodes&) = delete;
     PlainNodes& operator=(const PlainNodes&) = delete;
     ~PlainNodes() { freeAll(); }
 
-    void build(int n) {
+    // n nodes of `sizes` each; with `step`, every step-th node (the first included) has
+    // `stepSizes` instead.
+    void build(int n, const NodeBlocks& sizes, std::size_t step = 0,
+               const NodeBlocks* stepSizes = nullptr) {
         nodes_.reserve(nodes_.size() + static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
-            auto** node = static_cast<void**>(block(sizes_.front()));
-            for (std::size_t k = 1; k < sizes_.size(); ++k) node[k] = block(sizes_[k]);
-            nodes_.push_back(node);
+            const bool other = step && stepSizes && static_cast<std::size_t>(i) % step == 0;
+            nodes_.push_back(node(other ? *stepSizes : sizes));
         }
     }
     void freeAll() {
-        for (void** node : nodes_) release(node);
+        for (void** n : nodes_) release(n);
         nodes_.clear();
         nodes_.shrink_to_fit();
     }
-    // Frees every `step`-th node, then closes up the array once.
+    // Frees every `step`-th node (the first included), then closes up the array once.
     void freeEvery(std::size_t step) {
-        for (std::size_t i = 0; i < nodes_.size(); i += step) release(nodes_[i]), nodes_[i] = nullptr;
+        for (std::size_t i = 0; i < nodes_.size(); i += step)
+            release(nodes_[i]), nodes_[i] = nullptr;
         nodes_.erase(std::remove(nodes_.begin(), nodes_.end(), nullptr), nodes_.end());
     }
-    std::size_t blocksPerNode() const { return sizes_.size(); }
-    long read = 0;
 
 private:
     static void* block(std::size_t size) {
@@ -382,43 +401,72 @@ private:
         std::memset(b, 1, size);
         return b;
     }
-    void release(void** node) {
-        if (!node) return;
-        for (std::size_t k = 1; k < sizes_.size(); ++k) {
-            read += *static_cast<volatile char*>(node[k]);
-            ::operator delete(node[k]);
+    // The node's own block: the number of its other blocks, then their addresses. The blocks a
+    // node frees again while built come and go among its own, as in the engine, and leave their
+    // places to the next node's.
+    static void** node(const NodeBlocks& sizes) {
+        const Blocks& held = sizes.held;
+        const std::size_t others = held.empty() ? 0 : held.size() - 1;
+        const std::size_t own =
+            std::max(held.empty() ? 0 : held.front(), (others + 1) * sizeof(void*));
+        auto** n = static_cast<void**>(block(own));
+        n[0] = reinterpret_cast<void*>(others);
+        // Held here, not in an array of the heap, which would be one more block a node.
+        std::array<void*, 64> passing{};
+        const std::size_t passed = std::min(sizes.passing.size(), passing.size());
+        for (std::size_t k = 1; k <= others; ++k) {
+            if (k - 1 < passed) passing[k - 1] = block(sizes.passing[k - 1]);
+            n[k] = block(held[k]);
         }
-        read += *reinterpret_cast<volatile char*>(node);
-        ::operator delete(node);
+        for (std::size_t k = others; k < passed; ++k) passing[k] = block(sizes.passing[k]);
+        for (std::size_t k = 0; k < passed; ++k) ::operator delete(passing[k]);
+        return n;
     }
-    std::vector<std::size_t> sizes_;
+    void release(void** n) {
+        if (!n) return;
+        const auto others = reinterpret_cast<std::size_t>(n[0]);
+        for (std::size_t k = 1; k <= others; ++k) {
+            read_ += *static_cast<volatile char*>(n[k]);
+            ::operator delete(n[k]);
+        }
+        ::operator delete(n);
+    }
     std::vector<void**> nodes_;
+    long read_ = 0;
 };
 
-// The heap blocks one busy sprite holds once on stage, largest first, as the allocator sizes them;
-// and how many it allocates on the way (temporaries included).
-struct NodeBlocks {
-    std::vector<std::size_t> held;
-    double allocated = 0;
-};
+void removeSoon(engine::Node* node) {
+    node->runAction(
+        engine::Sequence::create(engine::DelayTime::create(0.1f), engine::RemoveSelf::create()));
+}
 
-NodeBlocks busyNodeBlocks() {
+// What one busy sprite allocates, counted over many. `removing`: the sprite also runs the action
+// that removes it after a while.
+NodeBlocks busyNodeBlocks(bool removing) {
     constexpr int kNodes = 1000;
     Stage stage;
     buildBusy(stage.scene, kNodes)->removeFromParent();
     engine::AutoreleasePool::drain();
     HeapCensus::open();
-    buildBusy(stage.scene, kNodes);
+    engine::Node* layer = buildBusy(stage.scene, kNodes);
+    if (removing)
+        for (engine::Node* child : layer->getChildren()) removeSoon(child);
     engine::AutoreleasePool::drain();
     Stage::step();
     Stage::step();
     const Census census = HeapCensus::close();
+    // Blocks every node has; a shared array grown for all of them rounds away.
+    auto perNode = [](const std::vector<BlockCount>& counts) {
+        std::map<std::size_t, long> bySize;
+        for (const BlockCount& b : counts)
+            bySize[b.size] = std::lround(static_cast<double>(b.count) / kNodes);
+        return bySize;
+    };
+    std::map<std::size_t, long> held = perNode(census.held);
     NodeBlocks blocks;
-    blocks.allocated = static_cast<double>(census.allocated) / kNodes;
-    for (const BlockCount& b : census.held) {
-        // Blocks every node has; a shared array grown for all of them rounds away.
-        long perNode = std::lround(static_cast<double>(b.count) / kNodes);
-        for (long i = 0; i < perNode; ++i) blocks.held.push_back(b.size);
+    for (const auto& [size, count] : perNode(census.allocated)) {
+        for (long i = 0; i < held[size]; ++i) blocks.held.push_back(size);
+        for (long i = held[size]; i < count; ++i) blocks.passing.push_back(size);
     }
     std::sort(blocks.held.rbegin(), blocks.held.rend());
     return blocks;
@@ -479,18 +527,18 @@ void benchScaling(const Options& o) {
         return (threadSeconds() - t0);
     });
 
-    const NodeBlocks census = busyNodeBlocks();
-    const std::vector<std::size_t>& blocks = census.held;
+    const NodeBlocks busy = busyNodeBlocks(false);
     const std::string blocksNote =
-        fmt("%.0f blocks a node held: ", static_cast<double>(blocks.size())) + blockList(blocks) +
-        fmt(" (%.1f allocated in building)", census.allocated);
+        fmt("%.0f blocks a node held: ", static_cast<double>(busy.held.size())) +
+        blockList(busy.held) +
+        fmt(" (and %.0f freed in building)", static_cast<double>(busy.passing.size()));
     const Scaled plainTeardown = scaling(
         o, "tear them down: plain program, same heap blocks",
-        [&blocks](int n) {
-            PlainNodes plain(blocks);
-            plain.build(n);
+        [&busy](int n) {
+            PlainNodes plain;
+            plain.build(n, busy);
             plain.freeAll();
-            plain.build(n);
+            plain.build(n, busy);
             double t0 = threadSeconds();
             plain.freeAll();
             return (threadSeconds() - t0);
@@ -510,16 +558,20 @@ void benchScaling(const Options& o) {
         },
         &plainTeardown);
 
+    constexpr std::size_t kRemovedEvery = 100;
+    const NodeBlocks removing = busyNodeBlocks(true);
     const Scaled plainRemoval = scaling(
         o, "1% remove themselves: plain program, same heap blocks",
-        [&blocks](int n) {
-            PlainNodes plain(blocks);
-            plain.build(n);
+        [&busy, &removing](int n) {
+            PlainNodes plain;
+            plain.build(n, busy, kRemovedEvery, &removing);
             double t0 = threadSeconds();
-            plain.freeEvery(100);
+            plain.freeEvery(kRemovedEvery);
             return (threadSeconds() - t0);
         },
-        nullptr, "1% of the nodes freed, the array closed up once");
+        nullptr,
+        fmt("%.0f blocks each freed node held, ", static_cast<double>(removing.held.size())) +
+            "the array closed up once");
     // The frame in which they go, less a plain frame of the same nodes: what the removals cost.
     scaling(
         o, "1% remove themselves in one frame (beyond a plain frame)",
@@ -527,9 +579,8 @@ void benchScaling(const Options& o) {
             Stage stage;
             engine::Node* layer = buildBusy(stage.scene, n);
             std::vector<engine::Node*> children = layer->getChildren();
-            for (std::size_t i = 0; i < children.size(); i += 100)
-                children[i]->runAction(engine::Sequence::create(engine::DelayTime::create(0.1f),
-                                                                engine::RemoveSelf::create()));
+            for (std::size_t i = 0; i < children.size(); i += kRemovedEvery)
+                removeSoon(children[i]);
             Stage::step();
             double plain = 1e9, removal = 0;
             for (int f = 0; f < 8; ++f) {
@@ -655,16 +706,16 @@ void benchXmasMap(const Options& o, int ornaments) {
         game.frame();
     }
     for (int i = 0; i < 30; ++i) game.frame();
-    const bool stayed = Game::settled("map_xmas") &&
-                        engine::Director::getInstance()->getRunningScene() == map;
+    const bool stayed =
+        Game::settled("map_xmas") && engine::Director::getInstance()->getRunningScene() == map;
     if (!stayed) failed("the taps on the Christmas tree left the map for " + Game::sceneName());
     row(fmt("Christmas map, %.0f ornaments: enter", ornaments),
         fmt("%.2f ms (worst frame %.2f ms)", total * 1e3, worst * 1e3),
         "wall, its frames until the fade is over; goal < 50 ms");
     row(fmt("Christmas map, %.0f ornaments: one tap on the tree", ornaments),
         fmt("mean %.4f ms of %.0f taps", taps / kTaps * 1e3, kTaps),
-        fmt("wall; at (%.0f, %.0f), ", at.x, at.y) +
-            (stayed ? "the map stays" : "LEFT THE MAP") + "; goal < 0.2 ms");
+        fmt("wall; at (%.0f, %.0f), ", at.x, at.y) + (stayed ? "the map stays" : "LEFT THE MAP") +
+            "; goal < 0.2 ms");
 }
 
 // ---- Hanging one ornament
@@ -699,7 +750,7 @@ void benchHang(const Options& o, int stored) {
         goToTitle();
         if (!game.reach("index_page")) break;
     }
-    row(fmt("hang one ornament, %.0f stored (the tap)", stored),
+    row(fmt("Christmas map, %.0f stored ornaments: hang one more (the tap)", stored),
         fmt("mean %.2f ms, worst %.2f ms of %.0f", hung ? total / hung * 1e3 : 0, worst * 1e3,
             hung),
         "wall; the whole obj_json rewritten and synced on the main thread");

@@ -12,20 +12,18 @@ namespace {
 std::atomic<bool> counting{false};
 // The writer thread may allocate while a census is open: the counts are atomic.
 std::atomic<long> blocks[bench::HeapCensus::kLargest + 1];
-std::atomic<long> allocated{0};
+std::atomic<long> allocated[bench::HeapCensus::kLargest + 1];
 
 void note(void* p, long change) {
     std::size_t size = std::min(malloc_usable_size(p), bench::HeapCensus::kLargest);
     blocks[size].fetch_add(change, std::memory_order_relaxed);
+    if (change > 0) allocated[size].fetch_add(change, std::memory_order_relaxed);
 }
 
 void* allocate(std::size_t size) {
     void* p = std::malloc(size ? size : 1);
     if (!p) throw std::bad_alloc();
-    if (counting.load(std::memory_order_relaxed)) {
-        note(p, +1);
-        allocated.fetch_add(1, std::memory_order_relaxed);
-    }
+    if (counting.load(std::memory_order_relaxed)) note(p, +1);
     return p;
 }
 
@@ -40,17 +38,18 @@ namespace bench {
 
 void HeapCensus::open() {
     for (auto& b : blocks) b.store(0, std::memory_order_relaxed);
-    allocated.store(0, std::memory_order_relaxed);
+    for (auto& a : allocated) a.store(0, std::memory_order_relaxed);
     counting.store(true);
 }
 
 Census HeapCensus::close() {
     counting.store(false);
     Census census;
-    census.allocated = allocated.load(std::memory_order_relaxed);
     for (std::size_t size = 0; size <= kLargest; ++size) {
         long n = blocks[size].load(std::memory_order_relaxed);
         if (n > 0) census.held.push_back({size, n});
+        long a = allocated[size].load(std::memory_order_relaxed);
+        if (a > 0) census.allocated.push_back({size, a});
     }
     return census;
 }

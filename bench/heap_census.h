@@ -18,8 +18,8 @@ struct BlockCount {
 struct Census {
     // Blocks gained and still held, smallest size first; sizes with no gain left out.
     std::vector<BlockCount> held;
-    // Every block allocated meanwhile, those freed again included.
-    long allocated = 0;
+    // Every block allocated meanwhile, those freed again included, by size as `held`.
+    std::vector<BlockCount> allocated;
 };
 
 class HeapCensus {
