@@ -36,7 +36,7 @@ inline double since(Clock::time_point t0) {
 // ---- The table
 
 inline void row(const std::string& what, const std::string& figure, const std::string& note = "") {
-    std::printf("  %-58s %-42s %s\n", what.c_str(), figure.c_str(), note.c_str());
+    std::printf("  %-90s %-42s %s\n", what.c_str(), figure.c_str(), note.c_str());
     std::fflush(stdout);
 }
 

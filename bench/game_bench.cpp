@@ -1,27 +1,34 @@
 // The game's benchmarks, printed as one table: every real scene entered through the game's own
 // scene changes and played with scripted taps (mean and worst frame, the settings store's flush
-// frames included, data folder on disk), the engine's scaling cases at 1000, 10 000 and 100 000
-// nodes with their growth per tenfold, the Christmas map with 10 000 ornaments, one flush on the
-// main thread and a one-hour headless session visiting every scene. Figures only: it asserts
-// nothing. `--quick` runs everything briefly (a smoke run).
+// frames included, data folder on disk), the frame of a scene change, the engine's scaling cases
+// at 1000, 10 000 and 100 000 nodes with their growth per tenfold (teardown and self-removal beside
+// a plain program holding the same heap blocks), the Christmas map with 10 000 ornaments, hanging
+// one ornament, one flush on the main thread and a one-hour headless session visiting every scene.
+// Figures only: no time is asserted. It fails (exit 1) only when a case does not do what its row
+// names, such as a tap meant for the tree that leaves the map. `--quick` runs everything briefly
+// (a smoke run).
 #include <sys/stat.h>
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "bench_game.h"
 #include "app/GameApp.h"
+#include "bench_game.h"
 #include "core/Management.h"
 #include "core/SceneChanges.h"
 #include "engine/action.h"
@@ -34,6 +41,7 @@
 #include "engine/file_utils.h"
 #include "engine/host_bridge.h"
 #include "engine/log.h"
+#include "engine/menu.h"
 #include "engine/platform.h"
 #include "engine/ref.h"
 #include "engine/scene.h"
@@ -41,7 +49,9 @@
 #include "engine/settings_store.h"
 #include "engine/sprite.h"
 #include "engine/view.h"
+#include "front/xmas_obj.h"
 #include "front/xmas_tree.h"
+#include "heap_census.h"
 
 namespace {
 
@@ -53,10 +63,41 @@ struct Options {
     int maxNodes = 100000;
     std::string data = "bench-data";
     std::string headless;
-    std::string only;         // one group: scenes, scaling, xmas, flush, headless
+    std::string only;         // one group: scenes, change, scaling, xmas, hang, flush, headless
     std::string scalingCase;  // only the scaling cases whose name holds this
     bool noHeader = false;
 };
+
+// A case that did not do what its row names: the row still prints, and the run fails.
+int failures = 0;
+
+void failed(const std::string& why) {
+    std::fprintf(stderr, "tuppel-bench: %s\n", why.c_str());
+    ++failures;
+}
+
+// Every node under `root` (itself included) that is a T.
+template <class T>
+std::vector<T*> nodesOf(engine::Node* root) {
+    std::vector<T*> found;
+    std::vector<engine::Node*> stack{root};
+    while (!stack.empty()) {
+        engine::Node* n = stack.back();
+        stack.pop_back();
+        if (!n) continue;
+        if (auto* t = dynamic_cast<T*>(n)) found.push_back(t);
+        for (engine::Node* c : n->getChildren()) stack.push_back(c);
+    }
+    return found;
+}
+
+// A node's own rectangle on screen (none of the benchmarks' nodes is rotated).
+engine::Rect worldBox(const engine::Node* n) {
+    const engine::Size& s = n->getContentSize();
+    engine::Vec2 a = n->convertToWorldSpace({0, 0}),
+                 b = n->convertToWorldSpace({s.width, s.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
 
 // ---- Real scenes
 
@@ -122,6 +163,93 @@ void benchScenes(const Options& o) {
     }
 }
 
+// ---- Scene changes
+
+// The frame in which the loading scene takes the stage: the outgoing scene exits and is torn down,
+// and the loading scene builds the incoming one. Then the frame in which the fade to it starts
+// and the new scene enters. Wall time, over tours of every scene through the game's own changes.
+void benchSceneChanges(const Options& o) {
+    struct Stop {
+        const char* name;
+        void (*go)();
+    };
+    struct Tour {
+        int month;
+        std::vector<Stop> stops;
+    };
+    const Tour tours[] = {
+        {6,
+         {{"map_page", goToFarmMap},
+          {"barn_main", goToBarn},
+          {"map_page", goToFarmMap},
+          {"carrot_main", goToCarrot},
+          {"map_page", goToFarmMap},
+          {"sheep_new_main", goToSheepYard},
+          {"sheep_main", goToSheepJump},
+          {"sheep_new_main", goToSheepYard},
+          {"map_page", goToFarmMap},
+          {"index_page", goToTitle}}},
+        {12,
+         {{"map_xmas", goToXmasMap},
+          {"barn_main", goToBarn},
+          {"map_xmas", goToXmasMap},
+          {"carrot_main_xmas", goToCarrotXmas},
+          {"map_xmas", goToXmasMap},
+          {"sheep_new_main", goToSheepYard},
+          {"map_xmas", goToXmasMap},
+          {"index_page", goToTitle}}},
+    };
+    const int rounds = o.quick ? 1 : 5;
+    struct Figures {
+        double total = 0, worst = 0;
+        long count = 0;
+        std::string worstChange;
+        void add(double s, const std::string& change) {
+            total += s, ++count;
+            if (s > worst) worst = s, worstChange = change;
+        }
+        std::string figure() const {
+            return fmt("mean %.3f ms, worst %.3f ms", count ? total / count * 1e3 : 0, worst * 1e3);
+        }
+    } teardown, entry;
+    long missed = 0;
+    for (const Tour& tour : tours) {
+        Game game(o.data, date(tour.month, 10));
+        game.reach("index_page", 20);
+        auto* director = engine::Director::getInstance();
+        for (int r = 0; r < rounds; ++r) {
+            for (const Stop& stop : tour.stops) {
+                const std::string change = Game::sceneName() + " to " + stop.name;
+                stop.go();
+                // Two frames bring a new scene on stage: the loading scene's, then the fade's.
+                int staged = 0;
+                for (int f = 0; f < 600 && !(staged >= 2 && Game::settled(stop.name)); ++f) {
+                    engine::Scene* before = director->getRunningScene();
+                    double s = game.frame();
+                    if (director->getRunningScene() == before) continue;
+                    if (staged == 0 && Game::sceneName() == "LoadingScene")
+                        teardown.add(s, change);
+                    else if (staged == 1)
+                        entry.add(s, change);
+                    ++staged;
+                }
+                if (staged != 2 || !Game::settled(stop.name)) {
+                    std::fprintf(stderr, "tuppel-bench: %s came to %s\n", change.c_str(),
+                                 Game::sceneName().c_str());
+                    ++missed;
+                }
+            }
+        }
+    }
+    row("scene change: frame that tears one scene down, builds the next", teardown.figure(),
+        fmt("wall, %.0f changes; worst ", static_cast<double>(teardown.count)) +
+            teardown.worstChange);
+    row("scene change: frame the fade starts in (the new scene enters)", entry.figure(),
+        fmt("wall, %.0f changes; worst ", static_cast<double>(entry.count)) + entry.worstChange);
+    if (missed)
+        failed(fmt("%.0f scene changes did not reach their scene", static_cast<double>(missed)));
+}
+
 // ---- Scaling
 
 class Busy : public engine::Sprite {
@@ -168,10 +296,13 @@ struct Stage {
     engine::Scene* scene = nullptr;
 };
 
+// The busy sprites stand at local z 0 to kBusyTopZ, in turn.
+constexpr int kBusyTopZ = 2;
+
 engine::Node* buildBusy(engine::Node* parent, int n) {
     auto* layer = engine::Node::create();
     parent->addChild(layer);
-    for (int i = 0; i < n; ++i) layer->addChild(busySprite(i), i % 3);
+    for (int i = 0; i < n; ++i) layer->addChild(busySprite(i), i % (kBusyTopZ + 1));
     return layer;
 }
 
@@ -185,22 +316,199 @@ double threadSeconds() {
 
 using Case = std::function<double(int n)>;
 
-void scaling(const Options& o, const char* what, const Case& measure) {
-    if (!o.scalingCase.empty() && std::string(what).find(o.scalingCase) == std::string::npos)
-        return;
+// One scaling row's figures: seconds at each number of nodes run.
+struct Scaled {
     std::vector<double> seconds;
-    std::string figure, growth;
+};
+
+std::string nodesName(int n) {
+    return n % 1000 == 0 ? fmt("%.0fk", n / 1000.0) : fmt("%.0f", n);
+}
+
+// Prints the row and answers its figures (none when --case leaves it out). Beside `plain`, the
+// same case of a plain program, the row also gives how many times that program's time it takes.
+Scaled scaling(const Options& o, const std::string& what, const Case& measure,
+               const Scaled* plain = nullptr, const std::string& about = "") {
+    Scaled out;
+    if (!o.scalingCase.empty() && what.find(o.scalingCase) == std::string::npos) return out;
+    std::string figure, growth, sizes, ratio;
     for (int n = 1000; n <= o.maxNodes; n *= 10) {
         // The best of three: the machine is shared, and a slower run says nothing of the code.
         double s = measure(n);
         for (int i = 0; i < 2; ++i) s = std::min(s, measure(n));
-        if (!seconds.empty()) {
-            growth += (growth.empty() ? "x" : ", x") + fmt("%.1f", s / seconds.back());
+        if (!out.seconds.empty()) {
+            growth += (growth.empty() ? "x" : ", x") + fmt("%.1f", s / out.seconds.back());
         }
-        seconds.push_back(s);
-        figure += (figure.empty() ? "" : " / ") + fmt("%.3g ms", s * 1e3);
+        if (plain && out.seconds.size() < plain->seconds.size())
+            ratio += (ratio.empty() ? "x" : " / x") +
+                     fmt("%.2f", s / std::max(plain->seconds[out.seconds.size()], 1e-9));
+        out.seconds.push_back(s);
+        sizes += (sizes.empty() ? "" : " / ") + nodesName(n);
+        figure += (figure.empty() ? "" : " / ") + fmt("%.3g", s * 1e3);
     }
-    row(std::string(what) + " (1k / 10k / 100k)", figure, "growth per tenfold " + growth);
+    std::string note = growth.empty() ? std::string() : "growth per tenfold " + growth;
+    if (!ratio.empty()) note = ratio + " the plain program's time; " + note;
+    if (!about.empty()) note = about + "; " + note;
+    row(what + " (" + sizes + "; min of 3, CPU ms)", figure, note);
+    return out;
+}
+
+using Blocks = std::vector<std::size_t>;
+
+// The heap blocks of one node, as the allocator sizes them: those it holds once on stage, largest
+// first, and those allocated and freed again while it was built.
+struct NodeBlocks {
+    Blocks held;
+    Blocks passing;
+};
+
+// A program of its own holding the same heap as the busy sprites: per node as many blocks as a
+// busy sprite holds, of the same sizes, the first holding the addresses of the others, and one
+// array of the nodes. Taking them down walks each node, reads every block and frees it: what a
+// teardown cannot do without, whatever the engine.
+class PlainNodes {
+public:
+    PlainNodes() = default;
+    PlainNodes(const PlainNodes&) = delete;
+    PlainNodes& operator=(const PlainNodes&) = delete;
+    ~PlainNodes() { freeAll(); }
+
+    // n nodes of `sizes` each; with `step`, every step-th node (the first included) has
+    // `stepSizes` instead.
+    void build(int n, const NodeBlocks& sizes, std::size_t step = 0,
+               const NodeBlocks* stepSizes = nullptr) {
+        nodes_.reserve(nodes_.size() + static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const bool other = step && stepSizes && static_cast<std::size_t>(i) % step == 0;
+            nodes_.push_back(node(other ? *stepSizes : sizes));
+        }
+    }
+    void freeAll() {
+        for (void** n : nodes_) release(n);
+        nodes_.clear();
+        nodes_.shrink_to_fit();
+    }
+    // Frees every `step`-th node (the first included), then closes up the array once.
+    void freeEvery(std::size_t step) {
+        for (std::size_t i = 0; i < nodes_.size(); i += step)
+            release(nodes_[i]), nodes_[i] = nullptr;
+        nodes_.erase(std::remove(nodes_.begin(), nodes_.end(), nullptr), nodes_.end());
+    }
+
+private:
+    static void* block(std::size_t size) {
+        void* b = ::operator new(size);
+        std::memset(b, 1, size);
+        return b;
+    }
+    // The node's own block: the number of its other blocks, then their addresses. The blocks a
+    // node frees again while built come and go among its own, as in the engine, and leave their
+    // places to the next node's.
+    static void** node(const NodeBlocks& sizes) {
+        const Blocks& held = sizes.held;
+        const std::size_t others = held.empty() ? 0 : held.size() - 1;
+        const std::size_t own =
+            std::max(held.empty() ? 0 : held.front(), (others + 1) * sizeof(void*));
+        auto** n = static_cast<void**>(block(own));
+        n[0] = reinterpret_cast<void*>(others);
+        // Held here, not in an array of the heap, which would be one more block a node.
+        std::array<void*, 64> passing{};
+        const std::size_t passed = std::min(sizes.passing.size(), passing.size());
+        for (std::size_t k = 1; k <= others; ++k) {
+            if (k - 1 < passed) passing[k - 1] = block(sizes.passing[k - 1]);
+            n[k] = block(held[k]);
+        }
+        for (std::size_t k = others; k < passed; ++k) passing[k] = block(sizes.passing[k]);
+        for (std::size_t k = 0; k < passed; ++k) ::operator delete(passing[k]);
+        return n;
+    }
+    void release(void** n) {
+        if (!n) return;
+        const auto others = reinterpret_cast<std::size_t>(n[0]);
+        for (std::size_t k = 1; k <= others; ++k) {
+            read_ += *static_cast<volatile char*>(n[k]);
+            ::operator delete(n[k]);
+        }
+        ::operator delete(n);
+    }
+    std::vector<void**> nodes_;
+    long read_ = 0;
+};
+
+void removeSoon(engine::Node* node) {
+    node->runAction(
+        engine::Sequence::create(engine::DelayTime::create(0.1f), engine::RemoveSelf::create()));
+}
+
+// What one busy sprite allocates, counted over many. `removing`: the sprite also runs the action
+// that removes it after a while.
+NodeBlocks busyNodeBlocks(bool removing) {
+    constexpr int kNodes = 1000;
+    Stage stage;
+    buildBusy(stage.scene, kNodes)->removeFromParent();
+    engine::AutoreleasePool::drain();
+    HeapCensus::open();
+    engine::Node* layer = buildBusy(stage.scene, kNodes);
+    if (removing)
+        for (engine::Node* child : layer->getChildren()) removeSoon(child);
+    engine::AutoreleasePool::drain();
+    Stage::step();
+    Stage::step();
+    const Census census = HeapCensus::close();
+    // Blocks every node has; a shared array grown for all of them rounds away.
+    auto perNode = [](const std::vector<BlockCount>& counts) {
+        std::map<std::size_t, long> bySize;
+        for (const BlockCount& b : counts)
+            bySize[b.size] = std::lround(static_cast<double>(b.count) / kNodes);
+        return bySize;
+    };
+    std::map<std::size_t, long> held = perNode(census.held);
+    NodeBlocks blocks;
+    for (const auto& [size, count] : perNode(census.allocated)) {
+        for (long i = 0; i < held[size]; ++i) blocks.held.push_back(size);
+        for (long i = held[size]; i < count; ++i) blocks.passing.push_back(size);
+    }
+    std::sort(blocks.held.rbegin(), blocks.held.rend());
+    return blocks;
+}
+
+std::string blockList(const std::vector<std::size_t>& sizes) {
+    std::string text;
+    for (std::size_t i = 0; i < sizes.size();) {
+        std::size_t j = i;
+        while (j < sizes.size() && sizes[j] == sizes[i]) ++j;
+        text += (text.empty() ? "" : " ") +
+                (j - i > 1 ? fmt("%.0fx", static_cast<double>(j - i)) : std::string()) +
+                fmt("%.0f", static_cast<double>(sizes[i]));
+        i = j;
+    }
+    return text + " B";
+}
+
+// Builds busy sprites with 1% of them listening for touches; answers their parent.
+engine::Node* buildListening(Stage& stage, int n, int& hits) {
+    engine::Node* layer = buildBusy(stage.scene, n);
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    const auto& children = layer->getChildren();
+    for (std::size_t i = 0; i < children.size(); i += 100) {
+        auto* l = engine::EventListenerTouchOneByOne::create();
+        engine::Node* node = children[i];
+        l->onTouchBegan = [node, &hits](engine::Touch* t, engine::Event*) {
+            bool in = node->getBoundingBox().containsPoint(
+                node->getParent()->convertToNodeSpace(t->getLocation()));
+            hits += in;
+            return in;
+        };
+        dispatcher->addEventListenerWithSceneGraphPriority(l, node);
+    }
+    return layer;
+}
+
+void tap(int i) {
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    engine::Vec2 at(static_cast<float>(i * 37 % 1000), static_cast<float>(i * 53 % 700));
+    dispatcher->dispatchTouches(engine::TouchPhase::Began, {engine::TouchPoint{0, at}});
+    dispatcher->dispatchTouches(engine::TouchPhase::Ended, {engine::TouchPoint{0, at}});
 }
 
 void benchScaling(const Options& o) {
@@ -218,38 +526,76 @@ void benchScaling(const Options& o) {
         engine::AutoreleasePool::drain();
         return (threadSeconds() - t0);
     });
-    scaling(o, "tear them down (second time)", [&warmUp](int n) {
-        Stage stage;
-        warmUp(stage, n);
-        engine::Node* layer = buildBusy(stage.scene, n);
-        Stage::step();
-        double t0 = threadSeconds();
-        layer->removeFromParent();
-        engine::AutoreleasePool::drain();
-        return (threadSeconds() - t0);
-    });
-    // The frame in which they go, less a plain frame of the same nodes: what the removals cost.
-    scaling(o, "1% remove themselves in one frame (beyond a plain frame)", [](int n) {
-        Stage stage;
-        engine::Node* layer = buildBusy(stage.scene, n);
-        std::vector<engine::Node*> children = layer->getChildren();
-        for (std::size_t i = 0; i < children.size(); i += 100)
-            children[i]->runAction(engine::Sequence::create(engine::DelayTime::create(0.1f),
-                                                            engine::RemoveSelf::create()));
-        Stage::step();
-        double plain = 1e9, removal = 0;
-        for (int f = 0; f < 8; ++f) {
-            std::size_t before = layer->getChildrenCount();
+
+    const NodeBlocks busy = busyNodeBlocks(false);
+    const std::string blocksNote =
+        fmt("%.0f blocks a node held: ", static_cast<double>(busy.held.size())) +
+        blockList(busy.held) +
+        fmt(" (and %.0f freed in building)", static_cast<double>(busy.passing.size()));
+    const Scaled plainTeardown = scaling(
+        o, "tear them down: plain program, same heap blocks",
+        [&busy](int n) {
+            PlainNodes plain;
+            plain.build(n, busy);
+            plain.freeAll();
+            plain.build(n, busy);
             double t0 = threadSeconds();
+            plain.freeAll();
+            return (threadSeconds() - t0);
+        },
+        nullptr, blocksNote);
+    scaling(
+        o, "tear them down (second time)",
+        [&warmUp](int n) {
+            Stage stage;
+            warmUp(stage, n);
+            engine::Node* layer = buildBusy(stage.scene, n);
             Stage::step();
-            double s = (threadSeconds() - t0);
-            if (layer->getChildrenCount() < before)
-                removal = s;
-            else
-                plain = std::min(plain, s);
-        }
-        return std::max(0.0, removal - plain);
-    });
+            double t0 = threadSeconds();
+            layer->removeFromParent();
+            engine::AutoreleasePool::drain();
+            return (threadSeconds() - t0);
+        },
+        &plainTeardown);
+
+    constexpr std::size_t kRemovedEvery = 100;
+    const NodeBlocks removing = busyNodeBlocks(true);
+    const Scaled plainRemoval = scaling(
+        o, "1% remove themselves: plain program, same heap blocks",
+        [&busy, &removing](int n) {
+            PlainNodes plain;
+            plain.build(n, busy, kRemovedEvery, &removing);
+            double t0 = threadSeconds();
+            plain.freeEvery(kRemovedEvery);
+            return (threadSeconds() - t0);
+        },
+        nullptr,
+        fmt("%.0f blocks each freed node held, ", static_cast<double>(removing.held.size())) +
+            "the array closed up once");
+    // The frame in which they go, less a plain frame of the same nodes: what the removals cost.
+    scaling(
+        o, "1% remove themselves in one frame (beyond a plain frame)",
+        [](int n) {
+            Stage stage;
+            engine::Node* layer = buildBusy(stage.scene, n);
+            std::vector<engine::Node*> children = layer->getChildren();
+            for (std::size_t i = 0; i < children.size(); i += kRemovedEvery)
+                removeSoon(children[i]);
+            Stage::step();
+            double plain = 1e9, removal = 0;
+            for (int f = 0; f < 8; ++f) {
+                std::size_t before = layer->getChildrenCount();
+                double t0 = threadSeconds();
+                Stage::step();
+                double s = (threadSeconds() - t0);
+                if (layer->getChildrenCount() < before)
+                    removal = s;
+                else
+                    plain = std::min(plain, s);
+            }
+            return std::max(0.0, removal - plain);
+        },
+        &plainRemoval);
     // Timed the second time round: the first also pays for the heap growing into fresh pages.
     scaling(o, "schedule a timer on each node (second round)", [](int n) {
         Stage stage;
@@ -265,41 +611,42 @@ void benchScaling(const Options& o) {
     });
     scaling(o, "one tap (1% of nodes listen)", [](int n) {
         Stage stage;
-        engine::Node* layer = buildBusy(stage.scene, n);
-        auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-        const auto& children = layer->getChildren();
         int hits = 0;
-        for (std::size_t i = 0; i < children.size(); i += 100) {
-            auto* l = engine::EventListenerTouchOneByOne::create();
-            engine::Node* node = children[i];
-            l->onTouchBegan = [node, &hits](engine::Touch* t, engine::Event*) {
-                bool in = node->getBoundingBox().containsPoint(
-                    node->getParent()->convertToNodeSpace(t->getLocation()));
-                hits += in;
-                return in;
-            };
-            dispatcher->addEventListenerWithSceneGraphPriority(l, node);
-        }
+        buildListening(stage, n, hits);
         Stage::step();
         // The first tap orders the listeners; the tree stands still after it, so the order holds.
-        dispatcher->dispatchTouches(engine::TouchPhase::Began, {engine::TouchPoint{0, {1, 1}}});
-        dispatcher->dispatchTouches(engine::TouchPhase::Ended, {engine::TouchPoint{0, {1, 1}}});
+        tap(0);
         constexpr int kTaps = 20;
         double t0 = threadSeconds();
-        for (int i = 0; i < kTaps; ++i) {
-            engine::Vec2 at(static_cast<float>(i * 37 % 1000), static_cast<float>(i * 53 % 700));
-            dispatcher->dispatchTouches(engine::TouchPhase::Began, {engine::TouchPoint{0, at}});
-            dispatcher->dispatchTouches(engine::TouchPhase::Ended, {engine::TouchPoint{0, at}});
-        }
+        for (int i = 0; i < kTaps; ++i) tap(i);
         return (threadSeconds() - t0) / kTaps;
+    });
+    // A node added changes the tree, and the next tap orders the listeners again. It goes on top
+    // of the sprites, so the children stay in order and the tap pays for the listeners alone;
+    // a frame runs in between, as in the game, where taps come before the frame's updates.
+    scaling(o, "first tap after a tree change (1% of nodes listen)", [](int n) {
+        Stage stage;
+        int hits = 0;
+        engine::Node* layer = buildListening(stage, n, hits);
+        Stage::step();
+        tap(0);
+        constexpr int kChanges = 5;
+        double total = 0;
+        for (int i = 0; i < kChanges; ++i) {
+            layer->addChild(engine::Node::create(), kBusyTopZ);
+            Stage::step();
+            double t0 = threadSeconds();
+            tap(i);
+            total += threadSeconds() - t0;
+        }
+        return total / kChanges;
     });
 }
 
 // ---- The Christmas map with many ornaments
 
-void benchXmasMap(const Options& o, int ornaments) {
-    Game game(o.data, date(12, 10));
-    game.reach("index_page", 20);
+// The map with `ornaments` stored: each has a place on the tree, a size and a tilt.
+void storeOrnaments(int ornaments) {
     auto& list = Management::sharedManagement()->objDataList;
     list.clear();
     std::mt19937 random(3);
@@ -307,26 +654,48 @@ void benchXmasMap(const Options& o, int ornaments) {
         list.push_back({static_cast<int>(random() % 220 + 20),
                         static_cast<int>(random() % 320 + 60), static_cast<int>(random() % 40) - 20,
                         0.4f, static_cast<int>(i % 3 + 1)});
+}
+
+// A point of the tree that no button of the map covers: the map's game buttons stand on the tree,
+// and a tap under one would leave the map. Searched from the tree's top down, centre outwards.
+bool treeTapPoint(engine::Vec2& at) {
+    engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+    std::vector<xmas_tree*> trees = nodesOf<xmas_tree>(scene);
+    if (trees.empty()) return false;
+    std::vector<engine::Rect> covered;
+    for (engine::MenuItem* item : nodesOf<engine::MenuItem>(scene))
+        if (item->isVisible()) covered.push_back(worldBox(item));
+    for (xmas_obj* waiting : nodesOf<xmas_obj>(scene)) covered.push_back(worldBox(waiting));
+    const engine::Size& size = trees.front()->getContentSize();
+    for (int down = 1; down < 20; ++down) {
+        for (int out = 0; out < 9; ++out) {
+            float fx = 0.5f + static_cast<float>((out + 1) / 2) * (out % 2 ? 0.05f : -0.05f);
+            engine::Vec2 p = trees.front()->convertToWorldSpace(
+                {size.width * fx, size.height * (1 - static_cast<float>(down) * 0.05f)});
+            if (std::none_of(covered.begin(), covered.end(),
+                             [&p](const engine::Rect& r) { return r.containsPoint(p); })) {
+                at = p;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void benchXmasMap(const Options& o, int ornaments) {
+    Game game(o.data, date(12, 10));
+    game.reach("index_page", 20);
+    storeOrnaments(ornaments);
     goToXmasMap();
     double worst = 0, total = 0;
     for (int i = 0; i < 600 && !Game::settled("map_xmas"); ++i) {
         double s = game.frame();
         worst = std::max(worst, s), total += s;
     }
-    // The tap lands on the tree, which is built from the ornaments.
-    engine::Vec2 at(512, 400);
-    std::vector<engine::Node*> stack{engine::Director::getInstance()->getRunningScene()};
-    while (!stack.empty()) {
-        engine::Node* n = stack.back();
-        stack.pop_back();
-        if (dynamic_cast<xmas_tree*>(n)) {
-            const engine::Size& s = n->getContentSize();
-            at = n->convertToWorldSpace({s.width / 2, s.height / 2});
-            break;
-        }
-        for (engine::Node* c : n->getChildren()) stack.push_back(c);
-    }
+    engine::Vec2 at;
+    if (!treeTapPoint(at)) failed("the Christmas map shows no tree free of buttons");
     for (int i = 0; i < 30; ++i) game.frame();
+    engine::Scene* map = engine::Director::getInstance()->getRunningScene();
     constexpr int kTaps = 20;
     double taps = 0;
     for (int i = 0; i < kTaps; ++i) {
@@ -336,10 +705,57 @@ void benchXmasMap(const Options& o, int ornaments) {
         taps += since(t0);
         game.frame();
     }
+    for (int i = 0; i < 30; ++i) game.frame();
+    const bool stayed =
+        Game::settled("map_xmas") && engine::Director::getInstance()->getRunningScene() == map;
+    if (!stayed) failed("the taps on the Christmas tree left the map for " + Game::sceneName());
     row(fmt("Christmas map, %.0f ornaments: enter", ornaments),
-        fmt("%.2f ms (worst frame %.2f ms)", total * 1e3, worst * 1e3), "goal < 50 ms");
-    row(fmt("Christmas map, %.0f ornaments: one tap", ornaments),
-        fmt("%.4f ms", taps / kTaps * 1e3), "goal < 0.2 ms");
+        fmt("%.2f ms (worst frame %.2f ms)", total * 1e3, worst * 1e3),
+        "wall, its frames until the fade is over; goal < 50 ms");
+    row(fmt("Christmas map, %.0f ornaments: one tap on the tree", ornaments),
+        fmt("mean %.4f ms of %.0f taps", taps / kTaps * 1e3, kTaps),
+        fmt("wall; at (%.0f, %.0f), ", at.x, at.y) + (stayed ? "the map stays" : "LEFT THE MAP") +
+            "; goal < 0.2 ms");
+}
+
+// ---- Hanging one ornament
+
+// The tap on the waiting ornament hangs it on the tree and rewrites the whole ornament file,
+// synced to disk, on the main thread. Each hang comes from the title, as after a won game.
+void benchHang(const Options& o, int stored) {
+    Game game(o.data, date(12, 10));
+    game.reach("index_page", 20);
+    auto* management = Management::sharedManagement();
+    storeOrnaments(stored);
+    const int hangs = o.quick ? 3 : 10;
+    double total = 0, worst = 0;
+    int hung = 0;
+    for (int i = 0; i < hangs; ++i) {
+        management->objDataList.resize(static_cast<std::size_t>(stored));
+        management->pendingOrnament = i % 3 + 1;
+        goToXmasMap();
+        if (!game.reach("map_xmas")) break;
+        std::vector<xmas_obj*> waiting =
+            nodesOf<xmas_obj>(engine::Director::getInstance()->getRunningScene());
+        if (waiting.empty()) break;
+        const engine::Rect box = worldBox(waiting.front());
+        const float x = box.getMidX(), y = box.getMidY();
+        auto t0 = Clock::now();
+        Game::touch(engine::TouchPhase::Began, x, y);
+        Game::touch(engine::TouchPhase::Ended, x, y);
+        double s = since(t0);
+        if (management->objDataList.size() != static_cast<std::size_t>(stored) + 1) break;
+        ++hung, total += s, worst = std::max(worst, s);
+        game.frame();
+        goToTitle();
+        if (!game.reach("index_page")) break;
+    }
+    row(fmt("Christmas map, %.0f stored ornaments: hang one more (the tap)", stored),
+        fmt("mean %.2f ms, worst %.2f ms of %.0f", hung ? total / hung * 1e3 : 0, worst * 1e3,
+            hung),
+        "wall; the whole obj_json rewritten and synced on the main thread");
+    if (hung != hangs)
+        failed(fmt("%.0f of %.0f taps on the waiting ornament hung it", hung, hangs));
 }
 
 // ---- One flush
@@ -469,10 +885,13 @@ int main(int argc, char** argv) {
     if (!o.noHeader) header();
     auto wanted = [&o](const char* group) { return o.only.empty() || o.only == group; };
     if (wanted("scenes")) benchScenes(o);
+    if (wanted("change")) benchSceneChanges(o);
     if (wanted("scaling")) benchScaling(o);
     if (wanted("xmas")) benchXmasMap(o, o.quick ? 1000 : 10000);
+    if (wanted("hang"))
+        for (int stored : {100, o.quick ? 1000 : 10000}) benchHang(o, stored);
     if (wanted("flush")) benchFlush(o);
     if (wanted("headless")) benchHeadless(o);
     std::filesystem::remove_all(o.data);
-    return 0;
+    return failures ? 1 : 0;
 }
