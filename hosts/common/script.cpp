@@ -325,8 +325,6 @@ Read readUpToLimit(int fd, std::string& text) {
     return Read::TooLarge;
 }
 
-const char* const kLimitText = "16 MiB";
-
 }  // namespace
 
 bool loadScript(const std::string& source, std::vector<HostEvent>& events, std::string& error,
@@ -352,8 +350,10 @@ bool loadScript(const std::string& source, std::vector<HostEvent>& events, std::
         if (::stat(source.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
             return fail("the script " + shown + " is a folder", false);
         const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return fail("cannot read the script " + shown + ": " + std::strerror(errno), false);
+        if (fd < 0) {
+            const int openError = errno;
+            return fail("cannot read the script " + shown + ": " + std::strerror(openError), false);
+        }
         // A file that tells its size is refused without reading it.
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
             static_cast<unsigned long long>(st.st_size) > kScriptLimit)
@@ -366,7 +366,9 @@ bool loadScript(const std::string& source, std::vector<HostEvent>& events, std::
             return fail("cannot read the script " + shown + ": " + std::strerror(readError), false);
     }
     if (read == Read::TooLarge)
-        return fail(named + " is larger than " + kLimitText + ", the most a script may hold", true);
+        return fail(named + " is larger than " + std::to_string(kScriptLimit >> 20) +
+                        " MiB, the most a script may hold",
+                    true);
     std::string problem;
     if (!parseScript(text, events, problem, unsupported)) {
         error =

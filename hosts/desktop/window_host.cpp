@@ -520,7 +520,8 @@ bool WindowHost::saveScreenshot(const std::string& file) {
     if (!ok || ec) {
         fs::remove(temp, ec);
         std::fprintf(stderr, "tuppel-desktop: cannot write the screenshot %s (%s)\n",
-                     engine::printable(file).c_str(), ok ? "rename failed" : SDL_GetError());
+                     engine::printable(file).c_str(),
+                     ok ? "rename failed" : engine::printable(SDL_GetError()).c_str());
         return false;
     }
     std::printf("screenshot %s %dx%d colours %zu scene %s\n", file.c_str(), w, h, colours.size(),
