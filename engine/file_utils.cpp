@@ -17,6 +17,7 @@
 
 #include "engine/assets.h"
 #include "engine/log.h"
+#include "engine/printable.h"
 
 namespace engine {
 
@@ -83,16 +84,20 @@ std::string parentOf(const std::string& path) {
 }
 
 // mkdir -p: each missing component is created in turn, and its parent synced so that the new
-// folder survives a power cut along with the files later written in it.
-bool makeDirectories(const std::string& dir, std::string* error) {
+// folder survives a power cut along with the files later written in it. A new folder never lets
+// other users write in it, whatever the umask: the data folder's check refuses such a folder, and
+// the game must not make one it refuses on the next launch. On failure, `failed` is the folder
+// that could not be made and `err` why.
+bool makeDirectories(const std::string& dir, std::string& failed, int& err) {
     if (dir.empty() || isDirectory(dir)) return true;
     for (std::size_t pos = 1; pos <= dir.size(); ++pos) {
         if (pos != dir.size() && dir[pos] != '/') continue;
         std::string part = dir.substr(0, pos);
-        if (::mkdir(part.c_str(), 0777) == 0) {
+        if (::mkdir(part.c_str(), 0775) == 0) {
             syncFolder(parentOf(part));
         } else if (errno != EEXIST) {
-            if (error) *error = "cannot create folder " + part + ": " + errorText(errno);
+            failed = part;
+            err = errno;
             return false;
         }
     }
@@ -243,8 +248,10 @@ std::string defaultDataFolder() {
 
 std::string FileUtils::getWritablePath() const {
     std::string dir = writable_.empty() ? defaultWritablePath() : writable_;
-    std::string error;
-    if (!makeDirectories(dir, &error)) log("%s", error.c_str());
+    std::string failed;
+    int err = 0;
+    if (!makeDirectories(dir, failed, err))
+        log("cannot create folder %s: %s", failed.c_str(), errorText(err).c_str());
     return dir;
 }
 
@@ -423,9 +430,13 @@ std::string checkDataFolder(const std::string& dir) {
     // The same folder gives the same message, with or without its separator.
     std::string name = dir;
     while (name.size() > 1 && name.back() == '/') name.pop_back();
-    const std::string unusable = "the data folder " + name + " is not usable: ";
-    std::string error;
-    if (!makeDirectories(dir, &error)) return unusable + error;
+    // The folder is user text: it is shown with its control bytes escaped and cut short.
+    const std::string shown = printable(name);
+    const std::string unusable = "the data folder " + shown + " is not usable: ";
+    std::string failed;
+    int err = 0;
+    if (!makeDirectories(dir, failed, err))
+        return unusable + "cannot create folder " + printable(failed) + ": " + errorText(err);
     struct stat link, st;
     if (::lstat(name.c_str(), &link) != 0 || ::stat(name.c_str(), &st) != 0)
         return unusable + errorText(errno);
@@ -437,6 +448,10 @@ std::string checkDataFolder(const std::string& dir) {
         return unusable + "it belongs to another user (uid " +
                std::to_string(foreignLink ? link.st_uid : st.st_uid) +
                "), not to the user running the game (uid " + std::to_string(me) + ")";
+    // Any other user could plant or swap the stored files in it; the sticky bit only keeps them
+    // from removing ours once made. Sharing with a group is the user's own choice.
+    if (st.st_mode & S_IWOTH)
+        return unusable + "other users can write to it (mend it with chmod o-w " + shown + ")";
     return "";
 }
 

@@ -58,7 +58,8 @@ std::vector<std::string> removeStaleTemporaries(const std::string& dir,
                                                 const std::vector<std::string>& names);
 
 // Why `dir` cannot hold the game's data, or "" when it can: it is created when missing, and must
-// then be a folder owned by the user running the game. Both hosts refuse to start on an answer.
+// then be a folder owned by the user running the game that no other user can write in (a group
+// may). Both hosts refuse to start on an answer, which names the folder as printable() shows it.
 std::string checkDataFolder(const std::string& dir);
 
 }  // namespace engine

@@ -1,9 +1,10 @@
 // What both hosts' command lines share: strict number parsing, the checks of the asset and data
-// folders, and a safe way to echo text taken from the user.
+// folders, and the safe way to echo text taken from the user.
 #pragma once
 
-#include <cstddef>
 #include <string>
+
+#include "engine/printable.h"
 
 namespace hosts {
 
@@ -21,10 +22,11 @@ bool parseCount(const std::string& s, unsigned lo, unsigned hi, int& out);
 
 // Why the asset or data folder named on the command line cannot be used, or "" when both can
 // ("" means the option was not given). A data folder that does not exist yet is fine: it is made.
+// The folders are named in the message as printable() shows them.
 std::string folderProblem(const std::string& assets, const std::string& data);
 
-// `text` fit for a terminal: control bytes and bytes of no well-formed UTF-8 character as \xNN,
-// cut after `limit` bytes (at a character boundary) with "..." added.
-std::string printable(const std::string& text, std::size_t limit = 200);
+// Every piece of user text a message quotes goes through this (the engine's own data-folder
+// messages too).
+using engine::printable;
 
 }  // namespace hosts

@@ -1,6 +1,8 @@
 #include "script.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,8 +11,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <map>
 #include <sstream>
 
@@ -306,37 +306,73 @@ bool parseScript(const std::string& text, std::vector<HostEvent>& events, std::s
     return true;
 }
 
+namespace {
+
+enum class Read { Whole, Failed, TooLarge };
+
+// Reads `fd` to its end into `text` in pieces, stopping as soon as it holds more than the limit:
+// an endless input (a device, a pipe) costs no more than the limit and a piece.
+Read readUpToLimit(int fd, std::string& text) {
+    char piece[64 * 1024];
+    while (text.size() <= kScriptLimit) {
+        const std::size_t want = std::min(sizeof piece, kScriptLimit + 1 - text.size());
+        const ssize_t n = ::read(fd, piece, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Read::Failed;
+        if (n == 0) return Read::Whole;
+        text.append(piece, static_cast<std::size_t>(n));
+    }
+    return Read::TooLarge;
+}
+
+}  // namespace
+
 bool loadScript(const std::string& source, std::vector<HostEvent>& events, std::string& error,
-                const std::set<std::string>& unsupported) {
+                const std::set<std::string>& unsupported, bool* tooLarge) {
+    if (tooLarge) *tooLarge = false;
+    const bool standardInput = source == "-";
+    const std::string shown = printable(source);
+    const std::string named =
+        standardInput ? "the script from standard input" : "the script " + shown;
+    auto fail = [&](const std::string& message, bool overLimit) {
+        error = message;
+        if (tooLarge) *tooLarge = overLimit;
+        return false;
+    };
     std::string text;
-    if (source == "-") {
-        std::ostringstream all;
-        all << std::cin.rdbuf();
-        if (std::cin.bad()) {
-            error = "cannot read the script from standard input";
-            return false;
-        }
-        text = all.str();
+    Read read = Read::Whole;
+    if (standardInput) {
+        read = readUpToLimit(STDIN_FILENO, text);
+        if (read == Read::Failed) return fail("cannot read the script from standard input", false);
     } else {
         // A folder opens like a file and reads as nothing: it would run as an empty script.
         struct stat st;
-        if (::stat(source.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            error = "the script " + source + " is a folder";
-            return false;
+        if (::stat(source.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            return fail("the script " + shown + " is a folder", false);
+        const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            const int openError = errno;
+            return fail("cannot read the script " + shown + ": " + std::strerror(openError), false);
         }
-        std::ifstream file(source, std::ios::binary);
-        std::ostringstream all;
-        if (file) all << file.rdbuf();
-        if (!file || file.bad()) {
-            error = "cannot read the script " + source + ": " + std::strerror(errno);
-            return false;
-        }
-        text = all.str();
+        // A file that tells its size is refused without reading it.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            static_cast<unsigned long long>(st.st_size) > kScriptLimit)
+            read = Read::TooLarge;
+        else
+            read = readUpToLimit(fd, text);
+        const int readError = errno;
+        ::close(fd);
+        if (read == Read::Failed)
+            return fail("cannot read the script " + shown + ": " + std::strerror(readError), false);
     }
+    if (read == Read::TooLarge)
+        return fail(named + " is larger than " + std::to_string(kScriptLimit >> 20) +
+                        " MiB, the most a script may hold",
+                    true);
     std::string problem;
     if (!parseScript(text, events, problem, unsupported)) {
         error =
-            "script " + (source == "-" ? std::string("(standard input)") : source) + ": " + problem;
+            "script " + (standardInput ? std::string("(standard input)") : shown) + ": " + problem;
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 // out when the script is read, before anything runs.
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,9 +35,14 @@ struct HostEvent {
 bool parseScript(const std::string& text, std::vector<HostEvent>& events, std::string& error,
                  const std::set<std::string>& unsupported = {});
 
+// The most a script may hold (16 MiB). A longer one is refused as soon as this much and one byte
+// more were read, so an endless input costs no more memory than this.
+constexpr std::size_t kScriptLimit = 16 * 1024 * 1024;
+
 // Reads the script from a file, or from standard input for "-", and parses it. On failure returns
-// false with the message for the user.
+// false with the message for the user (naming the file as printable() shows it); `tooLarge`, when
+// given, tells whether the script was refused for holding more than kScriptLimit.
 bool loadScript(const std::string& source, std::vector<HostEvent>& events, std::string& error,
-                const std::set<std::string>& unsupported = {});
+                const std::set<std::string>& unsupported = {}, bool* tooLarge = nullptr);
 
 }  // namespace hosts

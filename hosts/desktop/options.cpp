@@ -57,31 +57,33 @@ Options parseOptions(int argc, char** argv) {
         } else if (arg == "--now") {
             std::string v = value("--now");
             if (o.error.empty() && !(o.now = engine::platform::parseLocalDateTime(v)))
-                fail("--now wants YYYY-MM-DDTHH:MM:SS, not '" + v + "'");
+                fail("--now wants YYYY-MM-DDTHH:MM:SS, not '" + hosts::printable(v) + "'");
         } else if (arg == "--lang") {
             std::string v = value("--lang");
             if (o.error.empty() && !(o.language = engine::platform::languageFromOption(v)))
-                fail("--lang wants en, ko, zh-TW, zh-CN, fr or none, not '" + v + "'");
+                fail("--lang wants en, ko, zh-TW, zh-CN, fr or none, not '" + hosts::printable(v) +
+                     "'");
         } else if (arg == "--data") {
             o.data = value("--data");
             if (o.error.empty() && o.data.empty()) fail("--data needs a folder");
         } else if (arg == "--frame") {
             std::string v = value("--frame");
             if (o.error.empty() && !parseFrame(v, o.frameWidth, o.frameHeight))
-                fail("--frame wants WxH (64 to 16384 each), not '" + v + "'");
+                fail("--frame wants WxH (64 to 16384 each), not '" + hosts::printable(v) + "'");
         } else if (arg == "--screenshot-after") {
             std::string s = value("--screenshot-after");
             if (!o.error.empty()) break;
             if (!hosts::parseDecimal(s, 0, 86400, o.screenshotAfter))
-                fail("--screenshot-after wants a number of seconds from 0 to 86400, not '" + s +
-                     "'");
+                fail("--screenshot-after wants a number of seconds from 0 to 86400, not '" +
+                     hosts::printable(s) + "'");
             o.screenshotFile = value("--screenshot-after");
             if (o.error.empty() && o.screenshotFile.empty())
                 fail("--screenshot-after needs a file");
         } else if (arg == "--bench-frames") {
             std::string v = value("--bench-frames");
             if (o.error.empty() && !hosts::parseCount(v, 1, 1000000, o.benchFrames))
-                fail("--bench-frames wants a count from 1 to 1000000, not '" + v + "'");
+                fail("--bench-frames wants a count from 1 to 1000000, not '" + hosts::printable(v) +
+                     "'");
         } else if (arg == "--script") {
             std::string v = value("--script");
             if (o.error.empty() && v.empty()) fail("--script needs a file or -");
@@ -89,7 +91,7 @@ Options parseOptions(int argc, char** argv) {
         } else if (arg == "--fast") {
             o.fast = true;
         } else {
-            fail("unknown option '" + arg + "'");
+            fail("unknown option '" + hosts::printable(arg) + "'");
         }
     }
     if (o.error.empty() && o.fast && !o.script) fail("--fast goes with --script");

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/printable.h"
+
 namespace desktop {
 
 namespace fs = std::filesystem;
@@ -68,7 +70,8 @@ TextPainter::TextPainter(SDL_Renderer* renderer) : renderer_(renderer), cache_(k
     }
     if (!font(16)) {
         std::fprintf(stderr, "tuppel-desktop: cannot open the font %s (%s); texts are not drawn\n",
-                     fontPath_.c_str(), TTF_GetError());
+                     engine::printable(fontPath_).c_str(),
+                     engine::printable(TTF_GetError()).c_str());
         fontPath_.clear();
     }
 }

@@ -19,6 +19,7 @@
 #include "engine/host_bridge.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/printable.h"
 #include "engine/scene.h"
 #include "engine/settings_store.h"
 #include "engine/view.h"
@@ -518,8 +519,9 @@ bool WindowHost::saveScreenshot(const std::string& file) {
     if (ok) fs::rename(temp, file, ec);
     if (!ok || ec) {
         fs::remove(temp, ec);
-        std::fprintf(stderr, "tuppel-desktop: cannot write the screenshot %s (%s)\n", file.c_str(),
-                     ok ? "rename failed" : SDL_GetError());
+        std::fprintf(stderr, "tuppel-desktop: cannot write the screenshot %s (%s)\n",
+                     engine::printable(file).c_str(),
+                     ok ? "rename failed" : engine::printable(SDL_GetError()).c_str());
         return false;
     }
     std::printf("screenshot %s %dx%d colours %zu scene %s\n", file.c_str(), w, h, colours.size(),

@@ -90,8 +90,14 @@ int main(int argc, char** argv) {
     // The whole script is checked before anything runs. There is no window to take a picture of.
     std::vector<hosts::HostEvent> events;
     std::string error;
-    if (options.script && !hosts::loadScript(*options.script, events, error, {"screenshot"}))
-        return usageError(error);
+    bool tooLarge = false;
+    if (options.script &&
+        !hosts::loadScript(*options.script, events, error, {"screenshot"}, &tooLarge)) {
+        // No option would mend a script too large: the one line says all.
+        if (!tooLarge) return usageError(error);
+        std::fprintf(stderr, "tuppel-headless: %s\n", error.c_str());
+        return kUsageError;
+    }
 
     std::string problem = hosts::folderProblem(options.assets, options.data);
     if (!problem.empty()) return usageError(problem);
@@ -112,9 +118,11 @@ int main(int argc, char** argv) {
     std::ofstream file;
     if (!options.trace.empty()) {
         file.open(options.trace, std::ios::binary | std::ios::trunc);
-        if (!file)
-            return usageError("cannot write the trace " + options.trace + ": " +
-                              std::strerror(errno));
+        if (!file) {
+            const int err = errno;
+            return usageError("cannot write the trace " + hosts::printable(options.trace) + ": " +
+                              std::strerror(err));
+        }
     }
     std::ostream& out = options.trace.empty() ? std::cout : file;
     headless::TraceWriter trace(out, options.pretty);

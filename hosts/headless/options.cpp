@@ -111,24 +111,25 @@ Options parseOptions(int argc, const char* const* argv) {
         } else if (arg == "--now") {
             std::string v = value();
             if (!missing && !(o.now = engine::platform::parseLocalDateTime(v)))
-                fail("--now wants a real local date and time as YYYY-MM-DDTHH:MM:SS, not '" + v +
-                     "'");
+                fail("--now wants a real local date and time as YYYY-MM-DDTHH:MM:SS, not '" +
+                     hosts::printable(v) + "'");
         } else if (arg == "--lang") {
             std::string v = value();
             std::optional<int> code = engine::platform::languageFromOption(v);
             if (!missing && !code)
-                fail("--lang wants en, ko, zh-TW, zh-CN, fr or none, not '" + v + "'");
+                fail("--lang wants en, ko, zh-TW, zh-CN, fr or none, not '" + hosts::printable(v) +
+                     "'");
             if (code) o.language = *code;
         } else if (arg == "--frame") {
             std::string v = value();
             if (!missing && !parseFrame(v, o.frameWidth, o.frameHeight))
-                fail("--frame wants WxH (1 to 16384 each), not '" + v + "'");
+                fail("--frame wants WxH (1 to 16384 each), not '" + hosts::printable(v) + "'");
         } else if (arg == "--rand-seed" || arg == "--device-seed") {
             std::string v = value();
             unsigned seed = 0;
             if (!missing && !parseUnsigned(v, seed)) {
-                fail(arg + " wants a number from 0 to " + std::to_string(UINT_MAX) + ", not '" + v +
-                     "'");
+                fail(arg + " wants a number from 0 to " + std::to_string(UINT_MAX) + ", not '" +
+                     hosts::printable(v) + "'");
             } else if (!missing) {
                 (arg == "--rand-seed" ? o.randSeed : o.deviceSeed) = seed;
             }
@@ -139,7 +140,7 @@ Options parseOptions(int argc, const char* const* argv) {
             std::string v = value();
             std::size_t eq = v.find('=');
             if (!missing && (eq == std::string::npos || eq == 0)) {
-                fail("--store wants KEY=VALUE, not '" + v + "'");
+                fail("--store wants KEY=VALUE, not '" + hosts::printable(v) + "'");
             } else if (!missing) {
                 o.store.emplace_back(v.substr(0, eq), parseStoreValue(v.substr(eq + 1)));
             }
@@ -152,7 +153,8 @@ Options parseOptions(int argc, const char* const* argv) {
             double s = 0;
             if (!missing) {
                 if (!hosts::parseDecimal(v, 0, 1e6, s))
-                    fail("--seconds wants a number of seconds from 0 to 1000000, not '" + v + "'");
+                    fail("--seconds wants a number of seconds from 0 to 1000000, not '" +
+                         hosts::printable(v) + "'");
                 else
                     o.seconds = s;
             }
@@ -162,14 +164,14 @@ Options parseOptions(int argc, const char* const* argv) {
             std::string v = value();
             if (!missing && !isHostMethod(v))
                 fail("--no-host-method wants one of the host's methods (" + hostMethodNames() +
-                     "), not '" + v + "'");
+                     "), not '" + hosts::printable(v) + "'");
             else if (!missing)
                 o.noHostMethods.push_back(v);
         } else if (arg == "--trace") {
             o.trace = value();
             if (!missing && o.trace.empty()) fail("--trace needs a file");
         } else {
-            fail("unknown option '" + arg + "'");
+            fail("unknown option '" + hosts::printable(arg) + "'");
         }
     }
     return o;

@@ -481,8 +481,9 @@ TEST_F(SettingsStoreTest, StoredFilesGetTheModeTheUmaskGivesANewFile) {
     }
 }
 
+// Never one other users can write in, though: the data folder's check would refuse it.
 TEST_F(SettingsStoreTest, NewDataFoldersGetTheModeTheUmaskGivesANewFolder) {
-    for (mode_t mask : {022, 077, 002}) {
+    for (mode_t mask : {022, 077, 002, 0}) {
         SCOPED_TRACE(mask);
         const std::string outer = path("made-" + std::to_string(mask));
         const mode_t old = ::umask(mask);
@@ -492,7 +493,7 @@ TEST_F(SettingsStoreTest, NewDataFoldersGetTheModeTheUmaskGivesANewFolder) {
         for (const std::string& dir : {outer, outer + "/inner"}) {
             struct stat st;
             ASSERT_EQ(::stat(dir.c_str(), &st), 0) << dir;
-            EXPECT_EQ(st.st_mode & 0777, 0777 & ~mask) << dir;
+            EXPECT_EQ(st.st_mode & 0777, 0775 & ~mask) << dir;
         }
     }
 }
@@ -591,6 +592,15 @@ TEST_F(FileUtilsTest, DataFolderMustBeAFolderOfTheUserRunningTheGame) {
     EXPECT_EQ(engine::checkDataFolder(path("file")),
               "the data folder " + path("file") + " is not usable: not a folder");
     EXPECT_NE(engine::checkDataFolder(path("file/below")), "");
+    // Nor one any other user can write in; a group may.
+    fs::create_directory(path("open"));
+    fs::permissions(path("open"), fs::perms::all | fs::perms::sticky_bit);
+    EXPECT_EQ(engine::checkDataFolder(path("open")),
+              "the data folder " + path("open") +
+                  " is not usable: other users can write to it (mend it with chmod o-w " +
+                  path("open") + ")");
+    fs::permissions(path("open"), fs::perms::others_write, fs::perm_options::remove);
+    EXPECT_EQ(engine::checkDataFolder(path("open")), "");
 
     const std::string foreign = foreignFolder(path("theirs"));
     if (foreign.empty()) GTEST_SKIP() << "cannot make a folder of another user";

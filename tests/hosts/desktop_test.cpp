@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -393,6 +394,111 @@ TEST_F(DesktopHost, RefusesADataFolderOfAnotherUserBeforeOpeningAWindow) {
         std::string::npos)
         << r.err;
     EXPECT_TRUE(std::filesystem::is_empty(theirs == "/" ? path(".") : theirs));
+}
+
+// A script longer than 16 MiB is refused once that much is read, from a file, a device or a pipe
+// that never ends, with one line and before a window opens.
+TEST_F(DesktopHost, AScriptLargerThanSixteenMiBStopsAtOnceWithOneLine) {
+    write("over.txt", "");
+    ASSERT_EQ(::truncate(path("over.txt").c_str(), 16 * 1024 * 1024 + 1), 0);
+    const struct {
+        std::vector<std::string> argv;
+        std::string named;
+    } kCases[] = {
+        {{kDesktop, "--script", path("over.txt")}, "the script " + path("over.txt")},
+        {{kDesktop, "--script", "/dev/zero"}, "the script /dev/zero"},
+        {{"sh", "-c", "cat /dev/zero | \"$0\" --script -", kDesktop},
+         "the script from standard input"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.named);
+        HostRun r = run(c.argv, kNoDisplay);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, "tuppel-desktop: " + c.named +
+                             " is larger than 16 MiB, the most a script may hold\n");
+    }
+}
+
+// Option values, unknown options and paths are quoted in messages escaped and cut short, as the
+// headless host quotes them.
+TEST_F(DesktopHost, UserTextInMessagesIsEscapedAndCutShort) {
+    const std::string hostile = "\x1b]0;owned\a\x1b[2J";
+    const std::string escaped = "\\x1B]0;owned\\x07\\x1B[2J";
+    for (const std::string& text : {hostile, hostile + std::string(100000, 'y')}) {
+        const bool cut = text.size() > 200;
+        SCOPED_TRACE(cut ? "long" : "short");
+        // Files with the text in their name, where names that long can be made at all.
+        write(text, "a file");
+        write(text + ".bad", "at 1 jump\n");
+        std::error_code tooLong;
+        std::filesystem::create_directory(path(text + ".open"), tooLong);
+        ::chmod(path(text + ".open").c_str(), 0777);
+        const std::vector<std::vector<std::string>> kCases = {
+            {"--now", text},
+            {"--lang", text},
+            {"--frame", text},
+            {"--screenshot-after", text, "shot.png"},
+            {"--bench-frames", text},
+            {"--" + text},
+            {"--assets", path(text + ".none")},
+            {"--data", path(text) + "/data"},
+            {"--data", path(text + ".open")},
+            {"--script", path(text + ".none")},
+            {"--script", path(text + ".bad")},
+        };
+        for (const auto& args : kCases) {
+            SCOPED_TRACE(args[0]);
+            std::vector<std::string> argv = {kDesktop};
+            argv.insert(argv.end(), args.begin(), args.end());
+            HostRun r = run(argv, kNoDisplay);
+            EXPECT_EQ(r.code, 2);
+            EXPECT_EQ(r.err.find_first_of("\x1b\a"), std::string::npos) << r.err.substr(0, 300);
+            EXPECT_NE(r.err.find(escaped), std::string::npos) << r.err.substr(0, 300);
+            // Beside the usage text that follows a mistaken option.
+            EXPECT_LT(r.err.size(), 4000u);
+            if (cut) {
+                EXPECT_NE(r.err.find("yyy..."), std::string::npos) << r.err.substr(0, 300);
+            }
+        }
+    }
+}
+
+// A folder other users can write in is refused before a window opens, with the command that
+// mends it; a group's folder is used (the run then stops for want of a display, exit 3).
+TEST_F(DesktopHost, RefusesADataFolderOtherUsersCanWriteInBeforeOpeningAWindow) {
+    const struct {
+        mode_t mode;
+        bool refused;
+    } kModes[] = {
+        {0777, true}, {01777, true}, {0757, true}, {0775, false}, {0755, false}, {0700, false},
+    };
+    for (const auto& m : kModes) {
+        const std::string folder = path("mode-" + std::to_string(m.mode));
+        SCOPED_TRACE(folder);
+        std::filesystem::create_directory(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), m.mode), 0);
+        HostRun r = run({kDesktop, "--data", folder}, kNoDisplay);
+        EXPECT_EQ(r.code, m.refused ? 2 : 3) << r.err;
+        if (m.refused) {
+            EXPECT_EQ(r.err, "tuppel-desktop: the data folder " + folder +
+                                 " is not usable: other users can write to it (mend it with "
+                                 "chmod o-w " +
+                                 folder + ")\n");
+            EXPECT_TRUE(std::filesystem::is_empty(folder));
+        }
+    }
+
+    // The default folder, made by the host under a umask of 0, is still used on the next launch.
+    const mode_t old = ::umask(0);
+    const std::vector<std::string> argv = {"env", "XDG_DATA_HOME=" + path("xdg"), kDesktop};
+    HostRun first = run(argv, kNoDisplay);
+    HostRun second = run(argv, kNoDisplay);
+    ::umask(old);
+    EXPECT_EQ(first.code, 3) << first.err;
+    EXPECT_EQ(second.code, 3) << second.err;
+    struct stat st;
+    ASSERT_EQ(::stat(path("xdg/tuppels-barn").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0775u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,6 +101,49 @@ protected:
         bool toFile = false;
         for (const std::string& a : args) toFile = toFile || a == path("trace.jsonl");
         r.trace = parseLines(toFile ? slurp(path("trace.jsonl")) : r.out);
+        return r;
+    }
+
+    // Runs the host with `args` and an endless stream of zero bytes on its standard input, from
+    // a pipe; the host is killed if it has not ended within two minutes.
+    HostRun runFedZeros(const std::vector<std::string>& args) const {
+        const std::string err = path("stderr.txt");
+        int ends[2];
+        EXPECT_EQ(::pipe(ends), 0);
+        pid_t writer = ::fork();
+        if (writer == 0) {
+            ::close(ends[0]);
+            static const char zeros[64 * 1024] = {};
+            while (::write(ends[1], zeros, sizeof zeros) > 0) {
+            }
+            ::_exit(0);
+        }
+        pid_t host = ::fork();
+        if (host == 0) {
+            int fdErr = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int fdOut = ::open("/dev/null", O_WRONLY);
+            if (fdErr < 0 || fdOut < 0) ::_exit(127);
+            ::dup2(ends[0], 0);
+            ::dup2(fdOut, 1);
+            ::dup2(fdErr, 2);
+            ::close(ends[0]);
+            ::close(ends[1]);
+            ::alarm(120);
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(kHost.c_str()));
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(kHost.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::close(ends[0]);
+        ::close(ends[1]);
+        HostRun r;
+        int status = 0;
+        EXPECT_EQ(::waitpid(host, &status, 0), host);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        EXPECT_EQ(::waitpid(writer, nullptr, 0), writer);
+        r.err = slurp(err);
         return r;
     }
 
@@ -588,6 +632,131 @@ TEST_F(HeadlessHost, RefusesADataFolderOfAnotherUser) {
         std::string::npos)
         << r.err;
     EXPECT_TRUE(r.trace.empty());
+}
+
+constexpr std::size_t kScriptLimit = 16 * 1024 * 1024;
+
+// A script longer than the limit is refused once the limit is read, never read whole: from a file
+// that says its size, from a device or a pipe that never ends. One line says so.
+TEST_F(HeadlessHost, AScriptLargerThanSixteenMiBStopsTheRunAtOnceWithOneLine) {
+    // Exactly at the limit it still runs.
+    writeScript("full.txt", "at 0 quit\n#" + std::string(kScriptLimit - 12, 'x') + "\n");
+    ASSERT_EQ(std::filesystem::file_size(path("full.txt")), kScriptLimit);
+    HostRun full = run({"--script", path("full.txt"), "--trace", path("trace.jsonl")});
+    EXPECT_EQ(full.code, 0) << full.err;
+    EXPECT_FALSE(full.trace.empty());
+
+    writeScript("over.txt", "");
+    ASSERT_EQ(::truncate(path("over.txt").c_str(), kScriptLimit + 1), 0);
+    const struct {
+        std::string script, named;
+    } kCases[] = {
+        {path("over.txt"), "the script " + path("over.txt")},
+        {"/dev/zero", "the script /dev/zero"},
+        {"-", "the script from standard input"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.script);
+        std::filesystem::remove_all(path("data"));
+        HostRun r = runFedZeros({"--data", path("data"), "--script", c.script});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, "tuppel-headless: " + c.named +
+                             " is larger than 16 MiB, the most a script may hold\n");
+        EXPECT_FALSE(std::filesystem::exists(path("data")));
+    }
+}
+
+// Option values, unknown options and paths are quoted in messages as script lines are echoed:
+// escaped, so nothing in them reaches the terminal as a control byte, and cut short.
+TEST_F(HeadlessHost, UserTextInMessagesIsEscapedAndCutShort) {
+    const std::string hostile = "\x1b]0;owned\a\x1b[2J";
+    const std::string escaped = "\\x1B]0;owned\\x07\\x1B[2J";
+    for (const std::string& text : {hostile, hostile + std::string(100000, 'y')}) {
+        const bool cut = text.size() > 200;
+        SCOPED_TRACE(cut ? "long" : "short");
+        // Files with the text in their name, where names that long can be made at all.
+        std::ofstream(path(text)) << "a file";
+        std::ofstream(path(text + ".bad")) << "at 1 jump\n";
+        std::error_code tooLong;
+        std::filesystem::create_directory(path(text + ".open"), tooLong);
+        ::chmod(path(text + ".open").c_str(), 0777);
+        const std::vector<std::vector<std::string>> kCases = {
+            {"--now", text},
+            {"--lang", text},
+            {"--frame", text},
+            {"--rand-seed", text},
+            {"--device-seed", text},
+            {"--store", text},
+            {"--seconds", text},
+            {"--no-host-method", text},
+            {"--" + text},
+            {"--assets", path(text + ".none")},
+            {"--data", path(text) + "/data"},
+            {"--data", path(text + ".open")},
+            {"--trace", path(text) + "/trace.jsonl"},
+            {"--script", path(text + ".none")},
+            {"--script", path(text + ".bad")},
+        };
+        for (const auto& args : kCases) {
+            SCOPED_TRACE(args[0]);
+            HostRun r = run(args);
+            EXPECT_EQ(r.code, 2);
+            EXPECT_EQ(r.err.find_first_of("\x1b\a"), std::string::npos) << r.err.substr(0, 300);
+            EXPECT_NE(r.err.find(escaped), std::string::npos) << r.err.substr(0, 300);
+            EXPECT_LT(r.err.size(), 2000u);
+            if (cut) {
+                EXPECT_NE(r.err.find("yyy..."), std::string::npos) << r.err.substr(0, 300);
+            }
+        }
+    }
+}
+
+// A folder any other user can write in (with or without the sticky bit) is refused, with the
+// command that mends it; one a group can write in is the user's choice and is used.
+TEST_F(HeadlessHost, RefusesADataFolderOtherUsersCanWriteIn) {
+    const struct {
+        mode_t mode;
+        bool refused;
+    } kModes[] = {
+        {0777, true},  {01777, true}, {0757, true},  {0703, true},
+        {0775, false}, {0755, false}, {0700, false}, {02775, false},
+    };
+    for (const auto& m : kModes) {
+        const std::string folder = path("mode-" + std::to_string(m.mode));
+        SCOPED_TRACE(folder);
+        std::filesystem::create_directory(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), m.mode), 0);
+        HostRun r = run({"--data", folder, "--seconds", "0"});
+        if (!m.refused) {
+            EXPECT_EQ(r.code, 0) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+                  "tuppel-headless: the data folder " + folder +
+                      " is not usable: other users can write to it (mend it with chmod o-w " +
+                      folder + ")");
+        EXPECT_TRUE(r.trace.empty());
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
+        // What the message says mends it.
+        ASSERT_EQ(::chmod(folder.c_str(), m.mode & ~mode_t{S_IWOTH}), 0);
+        HostRun mended = run({"--data", folder, "--seconds", "0"});
+        EXPECT_EQ(mended.code, 0) << mended.err;
+    }
+
+    // A folder the host makes itself is used again on the next launch, whatever the umask.
+    const mode_t old = ::umask(0);
+    const std::string made = path("made/data");
+    HostRun first = run({"--data", made, "--seconds", "0"});
+    HostRun second = run({"--data", made, "--seconds", "0"});
+    ::umask(old);
+    EXPECT_EQ(first.code, 0) << first.err;
+    EXPECT_EQ(second.code, 0) << second.err;
+    for (const std::string& dir : {path("made"), made}) {
+        struct stat st;
+        ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0775u) << dir;
+    }
 }
 
 }  // namespace

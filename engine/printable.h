@@ -1,0 +1,14 @@
+// Text taken from the user (a path, an option, a script line) made safe to show in a message on
+// a terminal: nothing in it can act as a terminal escape, and a long one is cut short.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace engine {
+
+// `text` fit for a terminal: control bytes and bytes of no well-formed UTF-8 character as \xNN,
+// cut after `limit` bytes (at a character boundary) with "..." added.
+std::string printable(const std::string& text, std::size_t limit = 200);
+
+}  // namespace engine
