@@ -240,7 +240,8 @@ void SceneRenderer::drawScene(engine::Node* scene) {
     // Names stay on the part of the window the scene is laid out on.
     float sceneW = static_cast<float>(outW);
     if (engine::View* view = engine::Director::getInstance()->getOpenGLView())
-        if (float w = view->getVisibleSize().width; w > 0) sceneW = std::min(sceneW, w * viewScale_);
+        if (float w = view->getVisibleSize().width; w > 0)
+            sceneW = std::min(sceneW, w * viewScale_);
     screen_ = SDL_FRect{0, 0, sceneW, static_cast<float>(outH)};
     // Design points (y up) to window pixels (y down).
     AffineTransform screen{viewScale_, 0, 0, -viewScale_, 0, static_cast<float>(outH)};
@@ -607,9 +608,11 @@ bool SceneRenderer::placeCaption(const Caption& caption, float w, float h, SDL_F
     for (const Cover& cover : covers_)
         if (cover.order > caption.order && contains(cover.rect, v)) return false;
 
-    // Its usual place: a clip's name at the top-left of its box, a picture's in the middle.
-    const float px = caption.clipStyle ? v.x + 2 : v.x + (v.w - w) / 2;
-    const float py = caption.clipStyle ? v.y + 2 : v.y + (v.h - h) / 2;
+    // Its usual place: a clip's name at the top-left of its box, a picture's in the middle, and
+    // just below a box too small for the name, which would hide it.
+    const bool small = w > v.w && v.h < 2 * h;
+    const float px = caption.clipStyle && !small ? v.x + 2 : v.x + (v.w - w) / 2;
+    const float py = small ? v.y + v.h + 1 : caption.clipStyle ? v.y + 2 : v.y + (v.h - h) / 2;
     std::vector<SDL_FPoint> spots;
     std::vector<float> xs, ys;
     if (w <= v.w)

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "engine/engine_fixture.h"
@@ -209,7 +209,9 @@ TEST_F(DesktopRenderer, APlaceholdersNameStandsWhereThePlayerCanReadIt) {
     };
     const Row rows[] = {
         {"a stage reaching off the left edge, its middle off screen",
-         [&] { placeholder("img/test/wide_splash.png", engine::Size(1400, 768), {-100, 384}, 1); },
+         [&] {
+             placeholder("img/test/wide_splash.png", engine::Size(1400, 768), {-100, 384}, 1);
+         },
          "wide_splash", SDL_FRect{0, 0, 600, kHeight}},
         {"an object standing behind a strip of grass that hides its lower part",
          [&] {
@@ -232,14 +234,16 @@ TEST_F(DesktopRenderer, APlaceholdersNameStandsWhereThePlayerCanReadIt) {
         {"an ornament a few pixels wide",
          [&] {
              placeholder("img/test/tree.png", engine::Size(245, 420), {150, 400}, 1)
-                 ->addChild([&] {
-                     engine::Assets::instance().registerPictureSize("img/test/barn_carrot_obj02.png",
-                                                                    engine::Size(50, 50));
-                     auto* ornament = engine::Sprite::create("img/test/barn_carrot_obj02.png");
-                     ornament->setPosition(100, 200);
-                     ornament->setScale(0.3f);
-                     return ornament;
-                 }(), 1);
+                 ->addChild(
+                     [&] {
+                         engine::Assets::instance().registerPictureSize(
+                             "img/test/barn_carrot_obj02.png", engine::Size(50, 50));
+                         auto* ornament = engine::Sprite::create("img/test/barn_carrot_obj02.png");
+                         ornament->setPosition(100, 200);
+                         ornament->setScale(0.3f);
+                         return ornament;
+                     }(),
+                     1);
          },
          "obj02", SDL_FRect{28, 768 - 610, 245, 420}},
     };
@@ -257,8 +261,10 @@ TEST_F(DesktopRenderer, APlaceholdersNameStandsWhereThePlayerCanReadIt) {
                            row.area.y + row.area.h))
             << it->bounds.x << "," << it->bounds.y << " " << it->bounds.w << "x" << it->bounds.h;
         EXPECT_GE(it->bounds.h, 10) << "large enough to read";
-        for (const auto& t : texts)
-            if (&t != &*it) EXPECT_FALSE(overlap(t.bounds, it->bounds));
+        for (const auto& t : texts) {
+            if (&t == &*it) continue;
+            EXPECT_FALSE(overlap(t.bounds, it->bounds));
+        }
     }
 }
 
