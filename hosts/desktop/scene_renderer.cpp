@@ -79,12 +79,12 @@ int touchRank(const engine::Node* node) {
     return rank;
 }
 
-// The name the game gave the node or the nearest of its holders, or "".
+// The name the game gave the picture, or the menu item it shows, or "".
 const std::string& givenName(const engine::Node* node) {
-    static const std::string none;
-    for (const engine::Node* n = node; n; n = n->getParent())
-        if (!n->getName().empty()) return n->getName();
-    return none;
+    const engine::Node* parent = node->getParent();
+    if (node->getName().empty() && parent && dynamic_cast<const engine::MenuItem*>(parent))
+        return parent->getName();
+    return node->getName();
 }
 
 // Screen bounds of a node-space rectangle.

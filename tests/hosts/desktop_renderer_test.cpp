@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/clip_node.h"
 #include "engine/engine_fixture.h"
 #include "engine/label.h"
 #include "engine/menu.h"
@@ -86,10 +87,11 @@ protected:
             if (d.texture) texts.push_back(d);
         return texts;
     }
-    // The texture a placeholder's name `name` is drawn with.
-    SDL_Texture* nameTexture(const std::string& name) {
-        const desktop::TextPainter::Text* t = text_->get(
-            name, desktop::SceneRenderer::captionPixels(1), 0, desktop::TextAlign::Center);
+    // The texture a placeholder's name `name` is drawn with (a clip's name is aligned left).
+    SDL_Texture* nameTexture(const std::string& name,
+                             desktop::TextAlign align = desktop::TextAlign::Center) {
+        const desktop::TextPainter::Text* t =
+            text_->get(name, desktop::SceneRenderer::captionPixels(1), 0, align);
         return t ? t->texture : nullptr;
     }
     bool haveFont() const { return !text_->fontPath().empty(); }
@@ -206,8 +208,17 @@ TEST_F(DesktopRenderer, APlaceholdersNameStandsWhereThePlayerCanReadIt) {
         std::function<void()> build;
         const char* name;
         SDL_FRect area;  // where the name must lie, window pixels
+        desktop::TextAlign align = desktop::TextAlign::Center;
     };
     const Row rows[] = {
+        {"the logo's clip, its stage's top-left corner off screen",
+         [&] {
+             auto* logo =
+                 engine::ClipNode::create("lwf/quillmoth_logo_line/quillmoth_logo_line.lwf");
+             logo->setPosition(-188, 768);
+             scene->addChild(logo, 1);
+         },
+         "quillmoth_logo_line", SDL_FRect{0, 0, 300, 40}, desktop::TextAlign::Left},
         {"a stage reaching off the left edge, its middle off screen",
          [&] {
              placeholder("img/test/wide_splash.png", engine::Size(1400, 768), {-100, 384}, 1);
@@ -252,7 +263,7 @@ TEST_F(DesktopRenderer, APlaceholdersNameStandsWhereThePlayerCanReadIt) {
         scene->removeAllChildren();
         row.build();
         auto texts = drawTexts();
-        SDL_Texture* wanted = nameTexture(row.name);
+        SDL_Texture* wanted = nameTexture(row.name, row.align);
         ASSERT_NE(wanted, nullptr);
         auto it = std::find_if(texts.begin(), texts.end(),
                                [&](const auto& t) { return t.texture == wanted; });
