@@ -90,6 +90,7 @@ private:
     void addCaption(const Command& c, float x0, float y0, float x1, float y1, std::string text,
                     std::string brief, bool clipStyle, std::uint8_t opacity);
     void addCover(const Command& c, float x0, float y0, float x1, float y1);
+    // Writes the waiting names, those a player most needs first.
     void drawCaptions();
     // Where a name of `w` x `h` pixels may stand for `caption`, nearest its box's usual place
     // first; false when nowhere free.
@@ -103,7 +104,8 @@ private:
     void drawParticles(const Command& c, const engine::ParticleSystem& p);
     // The picture a particle system draws its particles with: its own, else the soft dot.
     SDL_Texture* particleTexture(const engine::ParticleSystem& p);
-    // A light box with the picture's name; a see-through one is only the outline and the name.
+    // A light box of the picture's own colour; a see-through one is only the outline (the name
+    // comes in the last pass).
     void drawPlaceholder(const engine::AffineTransform& t, float w, float h, std::uint8_t opacity,
                          const std::string& name, bool seeThrough);
     // Whether the manifest marks a picture as a see-through front (a frame around the scene).
