@@ -118,10 +118,11 @@ engine::Menu* singleButton(const std::string& picture, const engine::Vec2& at,
     return menu;
 }
 
-engine::Menu* addGameButton(engine::Node* map, const engine::Vec2& at,
+engine::Menu* addGameButton(engine::Node* map, const engine::Vec2& at, const std::string& name,
                             engine::MenuItem::Callback callback) {
     engine::MenuItemImage* item = nullptr;
     engine::Menu* menu = singleButton(kGameButton, at, std::move(callback), &item);
+    item->setName(name);
     item->runAction(engine::RepeatForever::create(engine::Sequence::create(
         engine::ScaleTo::create(0.3f, 0.55f), engine::ScaleTo::create(0.2f, 0.6f))));
     map->addChild(menu, kGameButtonZ);

@@ -57,8 +57,10 @@ engine::Menu* singleButton(const std::string& picture, const engine::Vec2& at,
                            engine::MenuItem::Callback callback,
                            engine::MenuItemImage** item = nullptr);
 // A game button: "img/btn/touch.png" pulsing for ever (to 0.55 over 0.3 s, to 0.6 over 0.2 s),
-// its menu at `at`, added to `map` at z-order 10.
-engine::Menu* addGameButton(engine::Node* map, const engine::Vec2& at,
+// its menu at `at`, added to `map` at z-order 10. Its item carries `name` (what it opens), the only
+// thing that tells the three buttons apart where the map's picture does not show what lies
+// beneath them.
+engine::Menu* addGameButton(engine::Node* map, const engine::Vec2& at, const std::string& name,
                             engine::MenuItem::Callback callback);
 
 struct CornerButtons {

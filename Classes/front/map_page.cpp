@@ -165,11 +165,11 @@ void map_page::createBG() {
             this, [this] { saynewBadge(); }, [this] { sayMission(); }, [this] { sayJoke(); });
     }
 
-    map_common::addGameButton(this, {w / 2, h / 2 + 120},
+    map_common::addGameButton(this, {w / 2, h / 2 + 120}, "barn",
                               [this](engine::Ref* sender) { callbackBarn(sender); });
-    carrotMenu = map_common::addGameButton(this, {w / 2 - 330, h / 2 - 120},
+    carrotMenu = map_common::addGameButton(this, {w / 2 - 330, h / 2 - 120}, "carrot field",
                                            [this](engine::Ref* sender) { callbackCarrot(sender); });
-    sheepMenu = map_common::addGameButton(this, {w / 2 + 360, h / 2 - 100},
+    sheepMenu = map_common::addGameButton(this, {w / 2 + 360, h / 2 - 100}, "sheep yard",
                                           [this](engine::Ref* sender) { callbackSheep(sender); });
 }
 

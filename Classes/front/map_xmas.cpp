@@ -169,11 +169,11 @@ void map_xmas::createBG() {
             this, [this] { saynewBadge(); }, [this] { sayMission(); }, [this] { sayJoke(); });
     }
 
-    map_common::addGameButton(this, {w / 2, h / 2 + 120},
+    map_common::addGameButton(this, {w / 2, h / 2 + 120}, "barn",
                               [this](engine::Ref* sender) { callbackBarn(sender); });
-    carrotMenu = map_common::addGameButton(this, {w / 2 - 360, h / 2 + 50},
+    carrotMenu = map_common::addGameButton(this, {w / 2 - 360, h / 2 + 50}, "carrot field",
                                            [this](engine::Ref* sender) { callbackCarrot(sender); });
-    sheepMenu = map_common::addGameButton(this, {w / 2 + 400, h / 2 - 70},
+    sheepMenu = map_common::addGameButton(this, {w / 2 + 400, h / 2 - 70}, "sheep yard",
                                           [this](engine::Ref* sender) { callbackSheep(sender); });
 
     schedule([this](float dt) { createSnow(dt); }, kSnowInterval, kSnowKey);

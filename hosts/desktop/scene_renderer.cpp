@@ -3,14 +3,17 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <typeinfo>
 
 #include "engine/assets.h"
 #include "engine/clip_node.h"
 #include "engine/label.h"
 #include "engine/log.h"
+#include "engine/menu.h"
 #include "engine/node.h"
 #include "engine/particle_system.h"
 #include "engine/scene.h"
@@ -27,8 +30,18 @@ using engine::AffineTransform;
 namespace {
 
 constexpr float kDesignHeight = 768;
-// Placeholder text height in design points.
-constexpr float kPlaceholderText = 13;
+// Placeholder name height in design points, and the least height in pixels that stays readable
+// in a small window.
+constexpr float kCaptionText = 12;
+constexpr int kCaptionLeast = 10;
+// Room around a name on its backing, in pixels.
+constexpr float kCaptionPadX = 3, kCaptionPadY = 1;
+// A picture drawn at least this opaque hides the names of what lies beneath it; a colour layer
+// (a popup's dimming) from a lower opacity on.
+constexpr std::uint8_t kCoveringOpacity = 128;
+constexpr std::uint8_t kCoveringLayer = 96;
+// At most this many rows are tried inside a box for a name that finds its place taken.
+constexpr int kCaptionRows = 24;
 // Side of the soft dot that stands in for a particle picture, in pixels.
 constexpr int kDotSize = 64;
 
@@ -37,6 +50,70 @@ std::string shortName(const std::string& path) {
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     std::size_t dot = name.find_last_of('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// The end of a picture's name that still tells it apart ("obj01" of "barn_carrot_obj01"): the
+// last words joined by '_' until they hold a letter and four characters.
+std::string tailName(const std::string& name) {
+    std::size_t from = name.size();
+    while (from > 0) {
+        std::size_t cut = name.find_last_of('_', from - 1);
+        from = cut == std::string::npos ? 0 : cut;
+        std::string tail = name.substr(from == 0 ? 0 : from + 1);
+        bool letter = std::any_of(tail.begin(), tail.end(),
+                                  [](unsigned char ch) { return std::isalpha(ch) != 0; });
+        if (letter && tail.size() >= 4) return tail;
+    }
+    return name;
+}
+
+// What the player may touch: a menu item, or a picture of the game's own kind (its objects are
+// pictures that take touches), or anything inside one. Menu items come first.
+int touchRank(const engine::Node* node) {
+    int rank = 0;
+    for (const engine::Node* n = node; n; n = n->getParent()) {
+        if (dynamic_cast<const engine::MenuItem*>(n)) return 2;
+        if (dynamic_cast<const engine::Sprite*>(n) && typeid(*n) != typeid(engine::Sprite))
+            rank = 1;
+    }
+    return rank;
+}
+
+// The name the game gave the picture, or the menu item it shows, or "".
+const std::string& givenName(const engine::Node* node) {
+    const engine::Node* parent = node->getParent();
+    if (node->getName().empty() && parent && dynamic_cast<const engine::MenuItem*>(parent))
+        return parent->getName();
+    return node->getName();
+}
+
+// Screen bounds of a node-space rectangle.
+SDL_FRect screenBounds(const AffineTransform& t, float x0, float y0, float x1, float y1) {
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+    for (int k = 0; k < 4; ++k) {
+        engine::Vec2 p = t.apply({xs[k], ys[k]});
+        if (k == 0 || p.x < minX) minX = p.x;
+        if (k == 0 || p.x > maxX) maxX = p.x;
+        if (k == 0 || p.y < minY) minY = p.y;
+        if (k == 0 || p.y > maxY) maxY = p.y;
+    }
+    return SDL_FRect{minX, minY, maxX - minX, maxY - minY};
+}
+
+bool overlaps(const SDL_FRect& a, const SDL_FRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool contains(const SDL_FRect& outer, const SDL_FRect& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+SDL_FRect common(const SDL_FRect& a, const SDL_FRect& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return SDL_FRect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
 // A light colour of its own for each name, so neighbouring placeholders stay apart.
@@ -100,6 +177,10 @@ SDL_Texture* makeDot(SDL_Renderer* renderer, bool additive) {
 
 }  // namespace
 
+int SceneRenderer::captionPixels(float viewScale) {
+    return std::max(kCaptionLeast, static_cast<int>(std::lround(kCaptionText * viewScale)));
+}
+
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, TextPainter* text)
     : renderer_(renderer), text_(text) {}
 
@@ -149,10 +230,19 @@ void SceneRenderer::render() {
 }
 
 void SceneRenderer::drawScene(engine::Node* scene) {
-    int outH = 0;
-    SDL_GetRendererOutputSize(renderer_, nullptr, &outH);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     commands_.clear();
     clips_.clear();
+    captions_.clear();
+    covers_.clear();
+    taken_.clear();
+    // Names stay on the part of the window the scene is laid out on.
+    float sceneW = static_cast<float>(outW);
+    if (engine::View* view = engine::Director::getInstance()->getOpenGLView())
+        if (float w = view->getVisibleSize().width; w > 0)
+            sceneW = std::min(sceneW, w * viewScale_);
+    screen_ = SDL_FRect{0, 0, sceneW, static_cast<float>(outH)};
     // Design points (y up) to window pixels (y down).
     AffineTransform screen{viewScale_, 0, 0, -viewScale_, 0, static_cast<float>(outH)};
     collect(scene, screen, -1);
@@ -160,7 +250,8 @@ void SceneRenderer::drawScene(engine::Node* scene) {
     std::stable_sort(commands_.begin(), commands_.end(),
                      [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; });
     currentClip_ = -2;
-    for (const Command& c : commands_) draw(c);
+    for (drawOrder_ = 0; drawOrder_ < commands_.size(); ++drawOrder_) draw(commands_[drawOrder_]);
+    drawCaptions();
     flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
     lastCommands_ += commands_.size();
@@ -243,9 +334,20 @@ void SceneRenderer::drawSprite(const Command& c, const engine::Sprite& s) {
     if (!texture || size.width <= 0 || size.height <= 0) return;
     int pw = 0, ph = 0;
     SDL_Texture* pixels = pixelsFor(texture, &pw, &ph);
+    const bool seeThrough = isSeeThrough(s.getPicturePath());
+    if (!seeThrough && s.getOpacity() >= kCoveringOpacity)
+        addCover(c, 0, 0, size.width, size.height);
     if (!pixels) {
         drawPlaceholder(c.transform, size.width, size.height, s.getOpacity(), s.getPicturePath(),
-                        isSeeThrough(s.getPicturePath()));
+                        seeThrough);
+        std::string name = shortName(s.getPicturePath());
+        const std::string& given = givenName(&s);
+        std::string tail = tailName(name);
+        if (!given.empty())
+            addCaption(c, 0, 0, size.width, size.height, given, "", false, s.getOpacity());
+        else
+            addCaption(c, 0, 0, size.width, size.height, name, tail == name ? "" : tail, false,
+                       s.getOpacity());
         return;
     }
     // The texture rectangle is in the picture's points, origin at its top-left.
@@ -267,6 +369,7 @@ void SceneRenderer::drawColor(const Command& c, const engine::LayerColor& l) {
     engine::Color4B col = l.getColor4B();
     quad(c.transform, 0, 0, size.width, size.height, nullptr, 0, 0, 0, 0,
          SDL_Color{col.r, col.g, col.b, col.a});
+    if (col.a >= kCoveringLayer) addCover(c, 0, 0, size.width, size.height);
 }
 
 void SceneRenderer::drawLabel(const Command& c, const engine::Label& l) {
@@ -293,13 +396,18 @@ void SceneRenderer::drawLabel(const Command& c, const engine::Label& l) {
                 float x = static_cast<float>(k) * cw;
                 quad(c.transform, x, 0, x + cw, ch, pixels, u0, v1, u1, v0, tint);
             }
+            if (!str.empty())
+                taken_.push_back(
+                    screenBounds(c.transform, 0, 0, static_cast<float>(str.size()) * cw, ch));
             return;
         }
         // No picture: the digits as plain text in the label's box.
         if (const TextPainter::Text* t = text_->get(
                 str, static_cast<int>(std::lround(ch * 0.8f * viewScale_)), 0, TextAlign::Center)) {
             float w = t->width / viewScale_, h = t->height / viewScale_;
-            drawText(c.transform, *t, (box.width - w) / 2, (box.height - h) / 2, w, h, tint);
+            float x = (box.width - w) / 2, y = (box.height - h) / 2;
+            drawText(c.transform, *t, x, y, w, h, tint);
+            taken_.push_back(screenBounds(c.transform, x, y, x + w, y + h));
         }
         return;
     }
@@ -329,6 +437,7 @@ void SceneRenderer::drawLabel(const Command& c, const engine::Label& l) {
         y = a.y * box.height - a.y * h;
     }
     drawText(c.transform, *t, x, y, w, h, tint);
+    if (tint.a > 0) taken_.push_back(screenBounds(c.transform, x, y, x + w, y + h));
 }
 
 void SceneRenderer::drawClip(const Command& c, const engine::ClipNode& n) {
@@ -342,16 +451,8 @@ void SceneRenderer::drawClip(const Command& c, const engine::ClipNode& n) {
             SDL_Color{40, 90, 160, scaleAlpha(n.getOpacity(), 0.9f)});
     std::string caption = name;
     for (const auto& [movie, label] : n.currentLabels()) caption += "\n" + movie + ": " + label;
-    float ps = pixelScale(c.transform);
-    if (ps <= 0 || stage.height * ps < 10) return;
-    const TextPainter::Text* t = text_->get(
-        caption, static_cast<int>(std::lround(kPlaceholderText * viewScale_)), 0, TextAlign::Left);
-    if (!t) return;
-    float w = t->width / ps, h = t->height / ps, pad = 3 / ps * viewScale_;
-    float fit = std::min({1.0f, (stage.width - 2 * pad) / w, (stage.height - 2 * pad) / h});
-    if (fit <= 0) return;
-    w *= fit, h *= fit;
-    drawText(c.transform, *t, pad, -pad - h, w, h, SDL_Color{20, 50, 110, n.getOpacity()});
+    addCaption(c, 0, -stage.height, stage.width, 0, caption, caption == name ? "" : name, true,
+               n.getOpacity());
 }
 
 void SceneRenderer::drawParticles(const Command& c, const engine::ParticleSystem& p) {
@@ -427,15 +528,136 @@ void SceneRenderer::drawPlaceholder(const AffineTransform& t, float w, float h,
     std::string name = shortName(path);
     if (!seeThrough) quad(t, 0, 0, w, h, nullptr, 0, 0, 0, 0, pastel(name, opacity));
     outline(t, 0, 0, w, h, 1.0f, SDL_Color{110, 110, 110, opacity});
-    float ps = pixelScale(t);
-    if (ps <= 0 || h * ps < 8 || w * ps < 8) return;
-    const TextPainter::Text* text = text_->get(
-        name, static_cast<int>(std::lround(kPlaceholderText * viewScale_)), 0, TextAlign::Center);
-    if (!text) return;
-    float tw = text->width / ps, th = text->height / ps;
-    float fit = std::min({1.0f, w * 0.94f / tw, h * 0.94f / th});
-    tw *= fit, th *= fit;
-    drawText(t, *text, (w - tw) / 2, (h - th) / 2, tw, th, SDL_Color{60, 60, 60, opacity});
+}
+
+void SceneRenderer::addCover(const Command& c, float x0, float y0, float x1, float y1) {
+    SDL_FRect r = screenBounds(c.transform, x0, y0, x1, y1);
+    if (c.clip >= 0) {
+        const SDL_Rect& k = clips_[c.clip];
+        r = common(r, SDL_FRect{static_cast<float>(k.x), static_cast<float>(k.y),
+                                static_cast<float>(k.w), static_cast<float>(k.h)});
+    }
+    if (r.w > 0 && r.h > 0) covers_.push_back({r, drawOrder_});
+}
+
+void SceneRenderer::addCaption(const Command& c, float x0, float y0, float x1, float y1,
+                               std::string text, std::string brief, bool clipStyle,
+                               std::uint8_t opacity) {
+    if (opacity == 0) return;
+    SDL_FRect box = screenBounds(c.transform, x0, y0, x1, y1);
+    // A box shrunk to nothing (a balloon scaled to 0) has no name to show.
+    if (box.w < 2 || box.h < 2) return;
+    captions_.push_back(Caption{std::move(text), std::move(brief), box, c.clip, drawOrder_,
+                                touchRank(c.node), clipStyle, opacity});
+}
+
+void SceneRenderer::drawCaptions() {
+    if (captions_.empty()) return;
+    std::vector<std::size_t> order(captions_.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    // What the player touches first; then the smaller box, the more particular; then the upper.
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const Caption &x = captions_[a], &y = captions_[b];
+        if (x.touchable != y.touchable) return x.touchable > y.touchable;
+        float ax = x.box.w * x.box.h, ay = y.box.w * y.box.h;
+        if (ax != ay) return ax < ay;
+        return x.order > y.order;
+    });
+    const int px = captionPixels(viewScale_);
+    for (std::size_t k : order) {
+        const Caption& caption = captions_[k];
+        const TextAlign align = caption.clipStyle ? TextAlign::Left : TextAlign::Center;
+        const std::string* choices[2] = {&caption.text, &caption.brief};
+        for (int i = 0; i < 2; ++i) {
+            if (choices[i]->empty()) continue;
+            const TextPainter::Text* t = text_->get(*choices[i], px, 0, align);
+            if (!t) break;
+            float w = static_cast<float>(t->width) + 2 * kCaptionPadX;
+            float h = static_cast<float>(t->height) + 2 * kCaptionPadY;
+            // The long text only where it fits across its box, when a shorter one is at hand.
+            if (i == 0 && !caption.brief.empty() && w > caption.box.w) continue;
+            SDL_FRect at;
+            if (!placeCaption(caption, w, h, at)) continue;
+            taken_.push_back(at);
+            useClip(caption.clip);
+            const bool touch = caption.touchable > 0;
+            quad(AffineTransform{1, 0, 0, 1, 0, 0}, at.x, at.y, at.x + at.w, at.y + at.h, nullptr,
+                 0, 0, 0, 0,
+                 touch ? SDL_Color{255, 238, 160, scaleAlpha(caption.opacity, 0.9f)}
+                       : SDL_Color{250, 250, 250, scaleAlpha(caption.opacity, 0.82f)});
+            SDL_Color ink = caption.clipStyle ? SDL_Color{20, 50, 110, caption.opacity}
+                                              : SDL_Color{40, 40, 40, caption.opacity};
+            float tx = at.x + kCaptionPadX, ty = at.y + kCaptionPadY;
+            quad(AffineTransform{1, 0, 0, 1, 0, 0}, tx, ty, tx + static_cast<float>(t->width),
+                 ty + static_cast<float>(t->height), t->texture, 0, 0, 1, 1, ink);
+            break;
+        }
+    }
+}
+
+bool SceneRenderer::placeCaption(const Caption& caption, float w, float h, SDL_FRect& out) const {
+    SDL_FRect bounds = screen_;
+    if (caption.clip >= 0) {
+        const SDL_Rect& k = clips_[caption.clip];
+        bounds = common(bounds, SDL_FRect{static_cast<float>(k.x), static_cast<float>(k.y),
+                                          static_cast<float>(k.w), static_cast<float>(k.h)});
+    }
+    const SDL_FRect v = common(caption.box, bounds);
+    if (v.w <= 0 || v.h <= 0) return false;
+    // Hidden whole beneath something drawn later: its name would only mislead.
+    for (const Cover& cover : covers_)
+        if (cover.order > caption.order && contains(cover.rect, v)) return false;
+
+    // Its usual place: a clip's name at the top-left of its box, a picture's in the middle, and
+    // just below a box too small for the name, which would hide it.
+    const bool small = w > v.w && v.h < 2 * h;
+    const float px = caption.clipStyle && !small ? v.x + 2 : v.x + (v.w - w) / 2;
+    const float py = small ? v.y + v.h + 1 : caption.clipStyle ? v.y + 2 : v.y + (v.h - h) / 2;
+    std::vector<SDL_FPoint> spots;
+    std::vector<float> xs, ys;
+    if (w <= v.w)
+        xs = {std::min(px, v.x + v.w - w), v.x, v.x + (v.w - w) / 2, v.x + v.w - w};
+    else
+        xs = {v.x + (v.w - w) / 2};
+    if (h <= v.h) {
+        int rows = std::clamp(static_cast<int>((v.h - h) / (h / 2)), 0, kCaptionRows);
+        ys.push_back(std::min(py, v.y + v.h - h));
+        for (int r = 0; r <= rows; ++r)
+            ys.push_back(rows == 0 ? v.y : v.y + (v.h - h) * static_cast<float>(r) / rows);
+    } else {
+        ys = {v.y + (v.h - h) / 2};
+    }
+    for (float x : xs)
+        for (float y : ys) spots.push_back({x, y});
+    if (w > v.w || h > v.h) {
+        // A small box: its name may stand beside it.
+        float cx = v.x + v.w / 2 - w / 2, cy = v.y + v.h / 2 - h / 2;
+        spots.push_back({cx, v.y - h - 1});
+        spots.push_back({cx, v.y + v.h + 1});
+        spots.push_back({v.x - w - 1, cy});
+        spots.push_back({v.x + v.w + 1, cy});
+    }
+    for (SDL_FPoint& p : spots) {
+        p.x = std::max(bounds.x, std::min(p.x, bounds.x + bounds.w - w));
+        p.y = std::max(bounds.y, std::min(p.y, bounds.y + bounds.h - h));
+    }
+    std::stable_sort(spots.begin(), spots.end(), [&](const SDL_FPoint& a, const SDL_FPoint& b) {
+        float da = (a.x - px) * (a.x - px) + (a.y - py) * (a.y - py);
+        float db = (b.x - px) * (b.x - px) + (b.y - py) * (b.y - py);
+        return da < db;
+    });
+    for (const SDL_FPoint& p : spots) {
+        SDL_FRect r{p.x, p.y, w, h};
+        bool free = std::none_of(taken_.begin(), taken_.end(),
+                                 [&](const SDL_FRect& t) { return overlaps(r, t); });
+        for (const Cover& cover : covers_)
+            if (free && cover.order > caption.order && overlaps(r, cover.rect)) free = false;
+        if (free) {
+            out = r;
+            return true;
+        }
+    }
+    return false;
 }
 
 void SceneRenderer::drawText(const AffineTransform& t, const TextPainter::Text& text, float x,

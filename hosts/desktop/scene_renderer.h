@@ -1,8 +1,11 @@
 // SceneRenderer: draws the director's stage into an SDL window each frame. It walks the running
 // scene in drawing order (children below z 0, the node, the rest), sorts the result by global z,
 // and draws pictures, colour layers, labels, clip boxes and living particles through their full
-// transforms. Missing pictures show as labelled placeholders of their size, so every button can be
-// seen; particles without a picture show as soft round dots.
+// transforms. Missing pictures show as placeholders of their size and clips as boxes of their
+// stage, so every button can be seen; particles without a picture show as soft round dots. The
+// placeholders' names are written last, over everything, on a backing, inside the part of their
+// box that is on screen and not hidden by what is drawn later, never over another name or a text
+// of the game: buttons and touchable objects first, then smaller boxes before larger ones.
 #pragma once
 
 #include <SDL.h>
@@ -55,6 +58,8 @@ public:
         SDL_Color color;
     };
     void recordInto(std::vector<Drawn>* out) { record_ = out; }
+    // Pixel height of the placeholders' names at `viewScale` window pixels per design point.
+    static int captionPixels(float viewScale);
 
 private:
     enum class Kind { Sprite, Color, Label, Clip, Particles };
@@ -65,7 +70,31 @@ private:
         engine::AffineTransform transform;  // node space to window pixels
         int clip;                           // index into clips_, -1 for none
     };
+    // A placeholder's name, waiting for the last pass of the scene's drawing.
+    struct Caption {
+        std::string text;   // all lines
+        std::string brief;  // a shorter text tried when the full one finds no room
+        SDL_FRect box;      // the placeholder's bounds on screen
+        int clip;
+        std::size_t order;  // its place in the drawing order
+        int touchable;      // 2 a menu item, 1 an object the player touches, 0 neither
+        bool clipStyle;     // a clip's box: the name stands at its top-left, in blue
+        std::uint8_t opacity;
+    };
+    // Something drawn over what came before it, so names of earlier placeholders keep out of it.
+    struct Cover {
+        SDL_FRect rect;
+        std::size_t order;
+    };
     void drawScene(engine::Node* scene);
+    void addCaption(const Command& c, float x0, float y0, float x1, float y1, std::string text,
+                    std::string brief, bool clipStyle, std::uint8_t opacity);
+    void addCover(const Command& c, float x0, float y0, float x1, float y1);
+    // Writes the waiting names, those a player most needs first.
+    void drawCaptions();
+    // Where a name of `w` x `h` pixels may stand for `caption`, nearest its box's usual place
+    // first; false when nowhere free.
+    bool placeCaption(const Caption& caption, float w, float h, SDL_FRect& out) const;
     void collect(engine::Node* node, const engine::AffineTransform& parent, int clip);
     void draw(const Command& c);
     void drawSprite(const Command& c, const engine::Sprite& s);
@@ -75,7 +104,8 @@ private:
     void drawParticles(const Command& c, const engine::ParticleSystem& p);
     // The picture a particle system draws its particles with: its own, else the soft dot.
     SDL_Texture* particleTexture(const engine::ParticleSystem& p);
-    // A light box with the picture's name; a see-through one is only the outline and the name.
+    // A light box of the picture's own colour; a see-through one is only the outline (the name
+    // comes in the last pass).
     void drawPlaceholder(const engine::AffineTransform& t, float w, float h, std::uint8_t opacity,
                          const std::string& name, bool seeThrough);
     // Whether the manifest marks a picture as a see-through front (a frame around the scene).
@@ -99,6 +129,12 @@ private:
     float viewScale_ = 1;  // window pixels per design point
     std::vector<Command> commands_;
     std::vector<SDL_Rect> clips_;
+    std::vector<Caption> captions_;
+    std::vector<Cover> covers_;
+    // The game's own texts on screen and the names already placed: names keep off both.
+    std::vector<SDL_FRect> taken_;
+    std::size_t drawOrder_ = 0;
+    SDL_FRect screen_{0, 0, 0, 0};
     int currentClip_ = -2;
     SDL_Texture* batchTexture_ = nullptr;
     std::vector<SDL_Vertex> vertices_;

@@ -566,6 +566,39 @@ TEST(MapButtons, GameButtonsAnswerOnlyWithoutTheParentsFlag) {
     }
 }
 
+// The three game buttons share one picture; the name each carries tells a player without the
+// map's art which game it opens.
+TEST(MapButtons, EachGameButtonCarriesTheNameOfWhatItOpens) {
+    auto nameAt = [](engine::Node* map, float x, float y) -> std::string {
+        for (engine::Node* child : map->getChildren()) {
+            if (!dynamic_cast<engine::Menu*>(child)) continue;
+            for (engine::Node* n : child->getChildren())
+                if (auto* item = dynamic_cast<engine::MenuItem*>(n);
+                    item && item->containsWorldPoint({x, y}))
+                    return item->getName();
+        }
+        return "?";
+    };
+    {
+        GameHarness h;
+        h.launch();
+        engine::Node* map = enterFarmMap(h);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(nameAt(map, 512, 504), "barn");
+        EXPECT_EQ(nameAt(map, 182, 264), "carrot field");
+        EXPECT_EQ(nameAt(map, 872, 284), "sheep yard");
+    }
+    {
+        GameHarness h;
+        tuppel_test::launchInDecember(h);
+        engine::Node* map = tuppel_test::enterXmasMap(h);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(nameAt(map, 512, 504), "barn");
+        EXPECT_EQ(nameAt(map, 152, 434), "carrot field");
+        EXPECT_EQ(nameAt(map, 912, 314), "sheep yard");
+    }
+}
+
 TEST(MapButtons, BadgeButtonPulsesWhileUnseenAndItsPopupClearsIt) {
     GameHarness h;
     h.storeInt("badge_new", 1);

@@ -7,11 +7,16 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
+#include "engine/clip_node.h"
 #include "engine/engine_fixture.h"
+#include "engine/label.h"
+#include "engine/menu.h"
 #include "engine/particle_system.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
@@ -69,6 +74,35 @@ protected:
         light.box.w = maxX - light.box.x + 1;
         light.box.h = maxY - light.box.y + 1;
         return light;
+    }
+
+    // The texts drawn in one frame (the only textured rectangles of a scene of placeholders),
+    // window pixels, y down.
+    std::vector<desktop::SceneRenderer::Drawn> drawTexts() {
+        std::vector<desktop::SceneRenderer::Drawn> drawn, texts;
+        renderer_->recordInto(&drawn);
+        renderer_->render();
+        renderer_->recordInto(nullptr);
+        for (const auto& d : drawn)
+            if (d.texture) texts.push_back(d);
+        return texts;
+    }
+    // The texture a placeholder's name `name` is drawn with (a clip's name is aligned left).
+    SDL_Texture* nameTexture(const std::string& name,
+                             desktop::TextAlign align = desktop::TextAlign::Center) {
+        const desktop::TextPainter::Text* t =
+            text_->get(name, desktop::SceneRenderer::captionPixels(1), 0, align);
+        return t ? t->texture : nullptr;
+    }
+    bool haveFont() const { return !text_->fontPath().empty(); }
+    // A missing picture of `size`, centred at `at` on the scene at `z`.
+    engine::Sprite* placeholder(const std::string& path, engine::Size size, engine::Vec2 at,
+                                int z) {
+        engine::Assets::instance().registerPictureSize(path, size);
+        auto* sprite = engine::Sprite::create(path);
+        sprite->setPosition(at.x, at.y);
+        scene->addChild(sprite, z);
+        return sprite;
     }
 
     engine::Scene* scene = nullptr;
@@ -135,6 +169,124 @@ TEST_F(DesktopRenderer, ASeeThroughFrontPlaceholderLetsTheSceneBeneathShow) {
             EXPECT_GT(light.count, kWidth * kHeight * 9 / 10);
         front->removeFromParent();
     }
+}
+
+bool overlap(const SDL_FRect& a, const SDL_FRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool inside(const SDL_FRect& r, float x0, float y0, float x1, float y1) {
+    return r.x >= x0 - 0.5f && r.y >= y0 - 0.5f && r.x + r.w <= x1 + 0.5f && r.y + r.h <= y1 + 0.5f;
+}
+
+// Two backgrounds of one size, the upper one faint, and a clock's digits over the middle of its
+// face: every name and the digits are written, none over another.
+TEST_F(DesktopRenderer, PlaceholderNamesKeepClearOfEachOtherAndOfTheGamesTexts) {
+    if (!haveFont()) GTEST_SKIP() << "no font";
+    placeholder("img/test/background_far.png", engine::Size(1400, 768), {512, 384}, 1);
+    placeholder("img/test/background_near.png", engine::Size(1400, 768), {512, 384}, 2)
+        ->setOpacity(100);
+    placeholder("img/test/clock_face.png", engine::Size(240, 90), {850, 80}, 3);
+    auto* digits = engine::Label::createWithSystemFont("00 02", "", 40);
+    digits->setPosition(850, 80);
+    scene->addChild(digits, 4);
+
+    auto texts = drawTexts();
+    ASSERT_EQ(texts.size(), 4u) << "three names and the digits";
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_FALSE(overlap(texts[i].bounds, texts[j].bounds)) << i << " over " << j;
+    for (const auto& t : texts) EXPECT_TRUE(inside(t.bounds, 0, 0, kWidth, kHeight));
+}
+
+// Where a name stands: on the part of its box that is on screen and not hidden by what is drawn
+// later, as large as a small window still reads it, and under the name the game gave a button.
+TEST_F(DesktopRenderer, APlaceholdersNameStandsWhereThePlayerCanReadIt) {
+    if (!haveFont()) GTEST_SKIP() << "no font";
+    struct Row {
+        const char* what;
+        std::function<void()> build;
+        const char* name;
+        SDL_FRect area;  // where the name must lie, window pixels
+        desktop::TextAlign align = desktop::TextAlign::Center;
+    };
+    const Row rows[] = {
+        {"the logo's clip, its stage's top-left corner off screen",
+         [&] {
+             auto* logo =
+                 engine::ClipNode::create("lwf/quillmoth_logo_line/quillmoth_logo_line.lwf");
+             logo->setPosition(-188, 768);
+             scene->addChild(logo, 1);
+         },
+         "quillmoth_logo_line", SDL_FRect{0, 0, 300, 40}, desktop::TextAlign::Left},
+        {"a stage reaching off the left edge, its middle off screen",
+         [&] {
+             placeholder("img/test/wide_splash.png", engine::Size(1400, 768), {-100, 384}, 1);
+         },
+         "wide_splash", SDL_FRect{0, 0, 600, kHeight}},
+        {"an object standing behind a strip of grass that hides its lower part",
+         [&] {
+             placeholder("img/test/object_kind_03.png", engine::Size(110, 110), {300, 110}, 4);
+             placeholder("img/test/grass.png", engine::Size(1024, 120), {512, 60}, 6);
+         },
+         "object_kind_03", SDL_FRect{245, 768 - 165, 110, 165 - 120}},
+        {"a button the game named, a bigger decoration over half of it",
+         [&] {
+             engine::Assets::instance().registerPictureSize("img/test/touch.png",
+                                                            engine::Size(112, 112));
+             auto* item = engine::MenuItemImage::create("img/test/touch.png", "img/test/touch.png");
+             item->setName("barn");
+             auto* menu = engine::Menu::create(item);
+             menu->setPosition(500, 400);
+             scene->addChild(menu, 10);
+             placeholder("img/test/sign.png", engine::Size(300, 56), {500, 372}, 11);
+         },
+         "barn", SDL_FRect{444, 768 - 456, 112, 56}},
+        {"an ornament a few pixels wide",
+         [&] {
+             placeholder("img/test/tree.png", engine::Size(245, 420), {150, 400}, 1)
+                 ->addChild(
+                     [&] {
+                         engine::Assets::instance().registerPictureSize(
+                             "img/test/barn_carrot_obj02.png", engine::Size(50, 50));
+                         auto* ornament = engine::Sprite::create("img/test/barn_carrot_obj02.png");
+                         ornament->setPosition(100, 200);
+                         ornament->setScale(0.3f);
+                         return ornament;
+                     }(),
+                     1);
+         },
+         "obj02", SDL_FRect{28, 768 - 610, 245, 420}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        scene->removeAllChildren();
+        row.build();
+        auto texts = drawTexts();
+        SDL_Texture* wanted = nameTexture(row.name, row.align);
+        ASSERT_NE(wanted, nullptr);
+        auto it = std::find_if(texts.begin(), texts.end(),
+                               [&](const auto& t) { return t.texture == wanted; });
+        ASSERT_NE(it, texts.end()) << row.name << " is not written";
+        EXPECT_TRUE(inside(it->bounds, row.area.x, row.area.y, row.area.x + row.area.w,
+                           row.area.y + row.area.h))
+            << it->bounds.x << "," << it->bounds.y << " " << it->bounds.w << "x" << it->bounds.h;
+        EXPECT_GE(it->bounds.h, 10) << "large enough to read";
+        for (const auto& t : texts) {
+            if (&t == &*it) continue;
+            EXPECT_FALSE(overlap(t.bounds, it->bounds));
+        }
+    }
+}
+
+// A picture hidden whole beneath a later one (a popup's card) has no name over the card.
+TEST_F(DesktopRenderer, APlaceholderHiddenWholeBeneathAnotherShowsNoName) {
+    if (!haveFont()) GTEST_SKIP() << "no font";
+    placeholder("img/test/beneath.png", engine::Size(100, 60), {500, 400}, 1);
+    placeholder("img/test/card.png", engine::Size(700, 500), {512, 384}, 2);
+    auto texts = drawTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].texture, nameTexture("card"));
 }
 
 }  // namespace
