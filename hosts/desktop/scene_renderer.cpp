@@ -98,6 +98,14 @@ SDL_Texture* makeDot(SDL_Renderer* renderer, bool additive) {
     return dot;
 }
 
+// The height of what is drawn into: the viewport, where the host placed the picture (the whole
+// output unless it set one).
+int drawnHeight(SDL_Renderer* renderer) {
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer, &viewport);
+    return viewport.h;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, TextPainter* text)
@@ -113,8 +121,7 @@ SceneRenderer::~SceneRenderer() {
 
 void SceneRenderer::render() {
     drew_ = true;
-    int outH = 0;
-    SDL_GetRendererOutputSize(renderer_, nullptr, &outH);
+    const int outH = drawnHeight(renderer_);
     auto* director = engine::Director::getInstance();
     float designH = kDesignHeight;
     if (engine::View* view = director->getOpenGLView()) {
@@ -149,8 +156,7 @@ void SceneRenderer::render() {
 }
 
 void SceneRenderer::drawScene(engine::Node* scene) {
-    int outH = 0;
-    SDL_GetRendererOutputSize(renderer_, nullptr, &outH);
+    const int outH = drawnHeight(renderer_);
     commands_.clear();
     clips_.clear();
     // Design points (y up) to window pixels (y down).

@@ -129,7 +129,7 @@ bool WindowHost::openWindow() {
                                options_.frameWidth, options_.frameHeight,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return false;
-    SDL_SetWindowMinimumSize(window_, 160, 120);
+    SDL_SetWindowMinimumSize(window_, hosts::kWindowMinWidth, hosts::kWindowMinHeight);
     sdlRenderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -198,6 +198,9 @@ int WindowHost::run() {
     SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
     director->setOpenGLView(engine::View::createWithRect(
         kTitle, engine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h))));
+    pictureWidth_ = w;
+    pictureHeight_ = h;
+    placePicture();
     director->setRenderer(renderer_.get());
     if (scripted_) {
         printScenes();
@@ -214,6 +217,8 @@ int WindowHost::run() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
         if (quit_ || director->isEnded()) break;
+        // SDL puts its viewport back to the whole window whenever the window changes size.
+        placePicture();
 
         Uint64 now = SDL_GetPerformanceCounter();
         double dt = std::clamp(static_cast<double>(now - last) / freq, 0.0, kMaxDelta);
@@ -315,6 +320,9 @@ bool WindowHost::perform(const hosts::HostEvent& e) {
                 return false;
             }
             break;
+        case hosts::HostEvent::Kind::Window:
+            resizeWindow(e.width, e.height);
+            break;
         case hosts::HostEvent::Kind::Dump:  // refused when the script is read
         case hosts::HostEvent::Kind::Quit:
             return false;
@@ -334,7 +342,7 @@ void WindowHost::handle(const SDL_Event& e) {
                     quit_ = true;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    syncFrameSize();
+                    placePicture();
                     redraw_ = true;
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
@@ -362,29 +370,30 @@ void WindowHost::handle(const SDL_Event& e) {
             }
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-                bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            }
+            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullScreen();
             break;
         case SDL_KEYUP:
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
                 e.key.keysym.sym == SDLK_AC_BACK)
                 dispatcher->dispatchKey(engine::KEY_BACK, true);
             break;
-        case SDL_MOUSEBUTTONDOWN:
+        // A press on a bar touches nothing; a touch that began on the picture goes on over the
+        // bars, at places beyond the picture's edge, as it would beyond the window's.
+        case SDL_MOUSEBUTTONDOWN: {
             // Touch screens also send mouse events; their fingers are handled on their own.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
                 mouseDown_ || active_.count(0))
                 break;
+            auto at = toDesign(windowPixels(e.button.x + 0.5f, e.button.y + 0.5f), true);
+            if (!at) break;
             mouseDown_ = true;
-            touch(engine::TouchPhase::Began, 0,
-                  {designX(e.button.x + 0.5f), designY(e.button.y + 0.5f)});
+            touch(engine::TouchPhase::Began, 0, *at);
             break;
+        }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
             touch(engine::TouchPhase::Moved, 0,
-                  {designX(e.motion.x + 0.5f), designY(e.motion.y + 0.5f)});
+                  *toDesign(windowPixels(e.motion.x + 0.5f, e.motion.y + 0.5f), false));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
@@ -392,25 +401,29 @@ void WindowHost::handle(const SDL_Event& e) {
                 break;
             mouseDown_ = false;
             touch(engine::TouchPhase::Ended, 0,
-                  {designX(e.button.x + 0.5f), designY(e.button.y + 0.5f)});
+                  *toDesign(windowPixels(e.button.x + 0.5f, e.button.y + 0.5f), false));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-            engine::Vec2 at{e.tfinger.x * visible.width, (1 - e.tfinger.y) * visible.height};
+            // A finger's place is a fraction of the window's width and height.
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+            engine::Vec2 pixels{e.tfinger.x * static_cast<float>(w),
+                                e.tfinger.y * static_cast<float>(h)};
             auto it = fingers_.find(e.tfinger.fingerId);
             if (e.type == SDL_FINGERDOWN) {
-                if (it != fingers_.end()) break;
+                auto at = toDesign(pixels, true);
+                if (it != fingers_.end() || !at) break;
                 int id = freeTouchId();
                 fingers_[e.tfinger.fingerId] = id;
-                touch(engine::TouchPhase::Began, id, at);
+                touch(engine::TouchPhase::Began, id, *at);
             } else if (it != fingers_.end()) {
                 int id = it->second;
                 if (e.type == SDL_FINGERUP) fingers_.erase(it);
                 touch(
                     e.type == SDL_FINGERUP ? engine::TouchPhase::Ended : engine::TouchPhase::Moved,
-                    id, at);
+                    id, *toDesign(pixels, false));
             }
             break;
         }
@@ -470,26 +483,67 @@ void WindowHost::toForeground() {
     redraw_ = true;
 }
 
-void WindowHost::syncFrameSize() {
+void WindowHost::placePicture() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
-    if (w <= 0 || h <= 0) return;
-    if (engine::View* view = engine::Director::getInstance()->getOpenGLView())
-        view->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+    if (w <= 0 || h <= 0) return;  // minimised: nothing is drawn
+    picture_ = Letterbox::fit(pictureWidth_, pictureHeight_, w, h);
+    // The scene renderer draws into the viewport, clipped to it; the bars stay the clear colour.
+    SDL_Rect at{picture_.x, picture_.y, picture_.width, picture_.height};
+    SDL_RenderSetViewport(sdlRenderer_, &at);
 }
 
-float WindowHost::designX(float windowX) const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    return w > 0 ? windowX * visible.width / static_cast<float>(w) : 0;
+void WindowHost::toggleFullScreen() {
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+        SDL_SetWindowFullscreen(window_, 0);
+        // Without a window manager SDL leaves the window at the screen's size.
+        if (windowedWidth_ > 0 && windowedHeight_ > 0)
+            SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    } else {
+        SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    placePicture();
+    redraw_ = true;
 }
 
-float WindowHost::designY(float windowY) const {
+bool WindowHost::resizeWindow(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
+    // The window system answers in its own time, and a window manager may give another size: its
+    // events are taken until the window has the size asked for, or for a second at most.
+    const Uint64 until = SDL_GetTicks64() + 1000;
     int w = 0, h = 0;
+    for (;;) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e);
+        SDL_GetWindowSize(window_, &w, &h);
+        if ((w == width && h == height) || SDL_GetTicks64() >= until) break;
+        SDL_Delay(5);
+    }
+    placePicture();
+    redraw_ = true;
+    if (w == width && h == height) return true;
+    std::fprintf(stderr, "tuppel-desktop: the window took %dx%d, not the %dx%d asked for\n", w, h,
+                 width, height);
+    return false;
+}
+
+engine::Vec2 WindowHost::windowPixels(float windowX, float windowY) const {
+    int w = 0, h = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph);
+    if (w <= 0 || h <= 0) return {windowX, windowY};
+    return {windowX * static_cast<float>(pw) / static_cast<float>(w),
+            windowY * static_cast<float>(ph) / static_cast<float>(h)};
+}
+
+std::optional<engine::Vec2> WindowHost::toDesign(engine::Vec2 pixels, bool onPicture) const {
+    std::optional<engine::Vec2> at =
+        onPicture ? picture_.onPicture(pixels) : picture_.toPicture(pixels);
+    if (!at || pictureWidth_ <= 0 || pictureHeight_ <= 0) return at;
     engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    return h > 0 ? (static_cast<float>(h) - windowY) * visible.height / static_cast<float>(h) : 0;
+    return engine::Vec2{at->x * visible.width / static_cast<float>(pictureWidth_),
+                        visible.height - at->y * visible.height / static_cast<float>(pictureHeight_)};
 }
 
 bool WindowHost::saveScreenshot(const std::string& file) {
@@ -500,8 +554,11 @@ bool WindowHost::saveScreenshot(const std::string& file) {
         std::fprintf(stderr, "tuppel-desktop: screenshot failed (%s)\n", SDL_GetError());
         return false;
     }
+    // The whole window, bars and all: SDL reads only the viewport.
+    SDL_RenderSetViewport(sdlRenderer_, nullptr);
     bool ok = SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
                                    shot->pitch) == 0;
+    placePicture();
     std::unordered_set<Uint32> colours;
     for (int y = 0; ok && y < h; ++y) {
         const auto* row =

@@ -87,10 +87,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // The whole script is checked before anything runs. There is no window to take a picture of.
+    // The whole script is checked before anything runs. There is no window to take a picture of
+    // or to resize.
     std::vector<hosts::HostEvent> events;
     std::string error;
-    if (options.script && !hosts::loadScript(*options.script, events, error, {"screenshot"}))
+    if (options.script &&
+        !hosts::loadScript(*options.script, events, error, {"screenshot", "window"}))
         return usageError(error);
 
     std::string problem = hosts::folderProblem(options.assets, options.data);
