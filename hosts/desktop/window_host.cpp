@@ -494,13 +494,24 @@ void WindowHost::placePicture() {
 }
 
 void WindowHost::toggleFullScreen() {
-    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
         SDL_SetWindowFullscreen(window_, 0);
-        // Without a window manager SDL leaves the window at the screen's size.
-        if (windowedWidth_ > 0 && windowedHeight_ > 0)
-            SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+        // SDL would come back to the screen-sized window it was handed below.
+        if (windowed_.w > 0 && windowed_.h > 0) {
+            SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        }
     } else {
-        SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        // Without a window manager nobody acts on the request for full screen: the window keeps
+        // its size while SDL takes it for the screen's, and draws for a window that is not there.
+        // So it is given the screen's place first; a window manager then makes it full screen.
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0) {
+            SDL_SetWindowPosition(window_, screen.x, screen.y);
+            SDL_SetWindowSize(window_, screen.w, screen.h);
+        }
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     placePicture();

@@ -84,8 +84,8 @@ private:
     // The picture the game draws, in output pixels: the window's size at launch.
     int pictureWidth_ = 0, pictureHeight_ = 0;
     Letterbox picture_;
-    // The window's size before it went full screen, to come back to.
-    int windowedWidth_ = 0, windowedHeight_ = 0;
+    // The window's place and size before it went full screen, to come back to.
+    SDL_Rect windowed_{0, 0, 0, 0};
 
     bool quit_ = false;
     bool background_ = false;
