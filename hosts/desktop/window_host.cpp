@@ -207,6 +207,7 @@ int WindowHost::run() {
         if (options_.fast) SDL_RenderSetVSync(sdlRenderer_, 0);
     }
     app_->applicationDidFinishLaunching();
+    placePicture();  // the game has set its design size
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
@@ -384,7 +385,7 @@ void WindowHost::handle(const SDL_Event& e) {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
                 mouseDown_ || active_.count(0))
                 break;
-            auto at = toDesign(windowPixels(e.button.x + 0.5f, e.button.y + 0.5f), true);
+            auto at = picture_.toDesign(windowPixels(e.button.x + 0.5f, e.button.y + 0.5f), true);
             if (!at) break;
             mouseDown_ = true;
             touch(engine::TouchPhase::Began, 0, *at);
@@ -393,7 +394,7 @@ void WindowHost::handle(const SDL_Event& e) {
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
             touch(engine::TouchPhase::Moved, 0,
-                  *toDesign(windowPixels(e.motion.x + 0.5f, e.motion.y + 0.5f), false));
+                  goingOn(0, windowPixels(e.motion.x + 0.5f, e.motion.y + 0.5f)));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
@@ -401,7 +402,7 @@ void WindowHost::handle(const SDL_Event& e) {
                 break;
             mouseDown_ = false;
             touch(engine::TouchPhase::Ended, 0,
-                  *toDesign(windowPixels(e.button.x + 0.5f, e.button.y + 0.5f), false));
+                  goingOn(0, windowPixels(e.button.x + 0.5f, e.button.y + 0.5f)));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -413,7 +414,7 @@ void WindowHost::handle(const SDL_Event& e) {
                                 e.tfinger.y * static_cast<float>(h)};
             auto it = fingers_.find(e.tfinger.fingerId);
             if (e.type == SDL_FINGERDOWN) {
-                auto at = toDesign(pixels, true);
+                auto at = picture_.toDesign(pixels, true);
                 if (it != fingers_.end() || !at) break;
                 int id = freeTouchId();
                 fingers_[e.tfinger.fingerId] = id;
@@ -423,7 +424,7 @@ void WindowHost::handle(const SDL_Event& e) {
                 if (e.type == SDL_FINGERUP) fingers_.erase(it);
                 touch(
                     e.type == SDL_FINGERUP ? engine::TouchPhase::Ended : engine::TouchPhase::Moved,
-                    id, *toDesign(pixels, false));
+                    id, goingOn(id, pixels));
             }
             break;
         }
@@ -487,7 +488,8 @@ void WindowHost::placePicture() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
     if (w <= 0 || h <= 0) return;  // minimised: nothing is drawn
-    picture_ = Letterbox::fit(pictureWidth_, pictureHeight_, w, h);
+    picture_ = Letterbox::fit(engine::Director::getInstance()->getVisibleSize(), pictureWidth_,
+                              pictureHeight_, w, h);
     // The scene renderer draws into the viewport, clipped to it; the bars stay the clear colour.
     SDL_Rect at{picture_.x, picture_.y, picture_.width, picture_.height};
     SDL_RenderSetViewport(sdlRenderer_, &at);
@@ -539,6 +541,12 @@ bool WindowHost::resizeWindow(int width, int height) {
     return false;
 }
 
+engine::Vec2 WindowHost::goingOn(int id, engine::Vec2 pixels) const {
+    if (auto at = picture_.toDesign(pixels, false)) return *at;
+    auto held = active_.find(id);
+    return held != active_.end() ? held->second : engine::Vec2{};
+}
+
 engine::Vec2 WindowHost::windowPixels(float windowX, float windowY) const {
     int w = 0, h = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window_, &w, &h);
@@ -546,15 +554,6 @@ engine::Vec2 WindowHost::windowPixels(float windowX, float windowY) const {
     if (w <= 0 || h <= 0) return {windowX, windowY};
     return {windowX * static_cast<float>(pw) / static_cast<float>(w),
             windowY * static_cast<float>(ph) / static_cast<float>(h)};
-}
-
-std::optional<engine::Vec2> WindowHost::toDesign(engine::Vec2 pixels, bool onPicture) const {
-    std::optional<engine::Vec2> at =
-        onPicture ? picture_.onPicture(pixels) : picture_.toPicture(pixels);
-    if (!at || pictureWidth_ <= 0 || pictureHeight_ <= 0) return at;
-    engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    return engine::Vec2{at->x * visible.width / static_cast<float>(pictureWidth_),
-                        visible.height - at->y * visible.height / static_cast<float>(pictureHeight_)};
 }
 
 bool WindowHost::saveScreenshot(const std::string& file) {

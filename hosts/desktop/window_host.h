@@ -61,8 +61,8 @@ private:
     bool resizeWindow(int width, int height);
     // Window coordinates (points from the top-left) to output pixels.
     engine::Vec2 windowPixels(float windowX, float windowY) const;
-    // Output pixels to design points (origin bottom-left); nothing on a bar when `onPicture`.
-    std::optional<engine::Vec2> toDesign(engine::Vec2 pixels, bool onPicture) const;
+    // Where touch `id`, already down, is now at these output pixels (design points).
+    engine::Vec2 goingOn(int id, engine::Vec2 pixels) const;
     int freeTouchId() const;
     void touch(engine::TouchPhase phase, int id, engine::Vec2 at);
     // One touch event of the game, carrying one or several touches.
@@ -83,6 +83,7 @@ private:
     std::unique_ptr<engine::RecordingHost> host_;
     // The picture the game draws, in output pixels: the window's size at launch.
     int pictureWidth_ = 0, pictureHeight_ = 0;
+    // Where it stands in the window now.
     Letterbox picture_;
     // The window's place and size before it went full screen, to come back to.
     SDL_Rect windowed_{0, 0, 0, 0};
