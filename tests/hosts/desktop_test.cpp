@@ -378,7 +378,7 @@ TEST_F(DesktopWalk, ClicksOnAResizedWindowLandWhereThePictureShowsThem) {
 "$@" >>"$out" 2>/dev/null &
 pid=$!
 waitFor() { i=0; while ! grep -q "$1" "$out"; do
-  i=$((i+1)); [ $i -gt 900 ] && return 1; sleep 0.1; done; }
+  i=$((i+1)); [ $i -gt 450 ] && return 1; sleep 0.1; done; }
 waitFor '^screenshot ' || { kill $pid; exit 3; }
 win=$(xdotool search --sync --name 'Tuppel' | head -n 1)
 xdotool mousemove --window "$win" 80 )" + y + R"( click 1
@@ -395,7 +395,7 @@ exit $code
     HostRun r = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", path("clicks.sh"),
                      out, kDesktop, "--data", freshData(), "--now", now_, "--script",
                      path("title.txt")},
-                    {}, std::chrono::seconds(150));
+                    {}, std::chrono::seconds(100));
     const std::string seen = slurp(out);
     EXPECT_EQ(r.code, 0) << seen << r.err;
     const auto ready = seen.find("screenshot "), marker = seen.find("the bars were clicked");
