@@ -197,6 +197,18 @@ void parseCommand(LineParser& p, long frame, int line, const std::set<std::strin
         p.end(command);
         simple(HostEvent::Kind::Screenshot);
         events.back().file = file;
+    } else if (command == "window") {
+        int w = p.integer("W"), h = p.integer("H");
+        p.end(command);
+        if (p.ok() && (w < kWindowMinWidth || w > kWindowMaxSide))
+            p.fail("W must be from " + std::to_string(kWindowMinWidth) + " to " +
+                   std::to_string(kWindowMaxSide));
+        if (p.ok() && (h < kWindowMinHeight || h > kWindowMaxSide))
+            p.fail("H must be from " + std::to_string(kWindowMinHeight) + " to " +
+                   std::to_string(kWindowMaxSide));
+        simple(HostEvent::Kind::Window);
+        events.back().width = w;
+        events.back().height = h;
     } else if (command == "background" || command == "foreground" || command == "dump" ||
                command == "quit") {
         p.end(command);

@@ -15,8 +15,11 @@ namespace hosts {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
+// The sizes a script may give the desktop window (its smallest is what a user can drag it to).
+constexpr int kWindowMinWidth = 160, kWindowMinHeight = 120, kWindowMaxSide = 8192;
+
 struct HostEvent {
-    enum class Kind { Touch, Key, Background, Foreground, Dump, Screenshot, Quit };
+    enum class Kind { Touch, Key, Background, Foreground, Dump, Screenshot, Window, Quit };
     long frame = 0;
     int line = 0;  // script line it came from
     Kind kind = Kind::Dump;
@@ -24,6 +27,7 @@ struct HostEvent {
     std::vector<engine::TouchPoint> points;
     int key = 0;
     std::string file;  // where a screenshot goes
+    int width = 0, height = 0;  // the window's new size, in window points
 };
 
 // Parses a whole script: "at T" counts from launch, "+T" from the time of the line before (its

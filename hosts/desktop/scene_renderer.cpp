@@ -175,6 +175,14 @@ SDL_Texture* makeDot(SDL_Renderer* renderer, bool additive) {
     return dot;
 }
 
+// What is drawn into: the viewport, where the host placed the picture (the whole output unless
+// it set one).
+SDL_Rect drawnArea(SDL_Renderer* renderer) {
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer, &viewport);
+    return viewport;
+}
+
 }  // namespace
 
 int SceneRenderer::captionPixels(float viewScale) {
@@ -194,8 +202,7 @@ SceneRenderer::~SceneRenderer() {
 
 void SceneRenderer::render() {
     drew_ = true;
-    int outH = 0;
-    SDL_GetRendererOutputSize(renderer_, nullptr, &outH);
+    const int outH = drawnArea(renderer_).h;
     auto* director = engine::Director::getInstance();
     float designH = kDesignHeight;
     if (engine::View* view = director->getOpenGLView()) {
@@ -230,8 +237,8 @@ void SceneRenderer::render() {
 }
 
 void SceneRenderer::drawScene(engine::Node* scene) {
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const SDL_Rect area = drawnArea(renderer_);
+    const int outW = area.w, outH = area.h;
     commands_.clear();
     clips_.clear();
     captions_.clear();

@@ -43,7 +43,8 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Draws the stage into the back buffer (the caller presents it).
+    // Draws the stage into the back buffer, within the renderer's viewport (the caller presents
+    // it).
     void render() override;
     // Whether render() ran since the flag was last cleared.
     bool drewFrame() const { return drew_; }

@@ -130,7 +130,7 @@ bool WindowHost::openWindow() {
                                options_.frameWidth, options_.frameHeight,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return false;
-    SDL_SetWindowMinimumSize(window_, 160, 120);
+    SDL_SetWindowMinimumSize(window_, hosts::kWindowMinWidth, hosts::kWindowMinHeight);
     sdlRenderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -199,12 +199,16 @@ int WindowHost::run() {
     SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
     director->setOpenGLView(engine::View::createWithRect(
         kTitle, engine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h))));
+    pictureWidth_ = w;
+    pictureHeight_ = h;
+    placePicture();
     director->setRenderer(renderer_.get());
     if (scripted_) {
         printScenes();
         if (options_.fast) SDL_RenderSetVSync(sdlRenderer_, 0);
     }
     app_->applicationDidFinishLaunching();
+    placePicture();  // the game has set its design size
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
@@ -215,6 +219,8 @@ int WindowHost::run() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
         if (quit_ || director->isEnded()) break;
+        // SDL puts its viewport back to the whole window whenever the window changes size.
+        placePicture();
 
         Uint64 now = SDL_GetPerformanceCounter();
         double dt = std::clamp(static_cast<double>(now - last) / freq, 0.0, kMaxDelta);
@@ -316,6 +322,9 @@ bool WindowHost::perform(const hosts::HostEvent& e) {
                 return false;
             }
             break;
+        case hosts::HostEvent::Kind::Window:
+            resizeWindow(e.width, e.height);
+            break;
         case hosts::HostEvent::Kind::Dump:  // refused when the script is read
         case hosts::HostEvent::Kind::Quit:
             return false;
@@ -335,7 +344,7 @@ void WindowHost::handle(const SDL_Event& e) {
                     quit_ = true;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    syncFrameSize();
+                    placePicture();
                     redraw_ = true;
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
@@ -363,29 +372,30 @@ void WindowHost::handle(const SDL_Event& e) {
             }
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-                bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            }
+            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullScreen();
             break;
         case SDL_KEYUP:
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
                 e.key.keysym.sym == SDLK_AC_BACK)
                 dispatcher->dispatchKey(engine::KEY_BACK, true);
             break;
-        case SDL_MOUSEBUTTONDOWN:
+        // A press on a bar touches nothing; a touch that began on the picture goes on over the
+        // bars, at places beyond the picture's edge, as it would beyond the window's.
+        case SDL_MOUSEBUTTONDOWN: {
             // Touch screens also send mouse events; their fingers are handled on their own.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
                 mouseDown_ || active_.count(0))
                 break;
+            auto at = picture_.toDesign(windowPixels(e.button.x + 0.5f, e.button.y + 0.5f), true);
+            if (!at) break;
             mouseDown_ = true;
-            touch(engine::TouchPhase::Began, 0,
-                  {designX(e.button.x + 0.5f), designY(e.button.y + 0.5f)});
+            touch(engine::TouchPhase::Began, 0, *at);
             break;
+        }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
             touch(engine::TouchPhase::Moved, 0,
-                  {designX(e.motion.x + 0.5f), designY(e.motion.y + 0.5f)});
+                  goingOn(0, windowPixels(e.motion.x + 0.5f, e.motion.y + 0.5f)));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
@@ -393,25 +403,29 @@ void WindowHost::handle(const SDL_Event& e) {
                 break;
             mouseDown_ = false;
             touch(engine::TouchPhase::Ended, 0,
-                  {designX(e.button.x + 0.5f), designY(e.button.y + 0.5f)});
+                  goingOn(0, windowPixels(e.button.x + 0.5f, e.button.y + 0.5f)));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-            engine::Vec2 at{e.tfinger.x * visible.width, (1 - e.tfinger.y) * visible.height};
+            // A finger's place is a fraction of the window's width and height.
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+            engine::Vec2 pixels{e.tfinger.x * static_cast<float>(w),
+                                e.tfinger.y * static_cast<float>(h)};
             auto it = fingers_.find(e.tfinger.fingerId);
             if (e.type == SDL_FINGERDOWN) {
-                if (it != fingers_.end()) break;
+                auto at = picture_.toDesign(pixels, true);
+                if (it != fingers_.end() || !at) break;
                 int id = freeTouchId();
                 fingers_[e.tfinger.fingerId] = id;
-                touch(engine::TouchPhase::Began, id, at);
+                touch(engine::TouchPhase::Began, id, *at);
             } else if (it != fingers_.end()) {
                 int id = it->second;
                 if (e.type == SDL_FINGERUP) fingers_.erase(it);
                 touch(
                     e.type == SDL_FINGERUP ? engine::TouchPhase::Ended : engine::TouchPhase::Moved,
-                    id, at);
+                    id, goingOn(id, pixels));
             }
             break;
         }
@@ -471,26 +485,76 @@ void WindowHost::toForeground() {
     redraw_ = true;
 }
 
-void WindowHost::syncFrameSize() {
+void WindowHost::placePicture() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
-    if (w <= 0 || h <= 0) return;
-    if (engine::View* view = engine::Director::getInstance()->getOpenGLView())
-        view->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+    if (w <= 0 || h <= 0) return;  // minimised: nothing is drawn
+    picture_ = Letterbox::fit(engine::Director::getInstance()->getVisibleSize(), pictureWidth_,
+                              pictureHeight_, w, h);
+    // The scene renderer draws into the viewport, clipped to it; the bars stay the clear colour.
+    SDL_Rect at{picture_.x, picture_.y, picture_.width, picture_.height};
+    SDL_RenderSetViewport(sdlRenderer_, &at);
 }
 
-float WindowHost::designX(float windowX) const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    return w > 0 ? windowX * visible.width / static_cast<float>(w) : 0;
+void WindowHost::toggleFullScreen() {
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
+        SDL_SetWindowFullscreen(window_, 0);
+        // SDL would come back to the screen-sized window it was handed below.
+        if (windowed_.w > 0 && windowed_.h > 0) {
+            SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        }
+    } else {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        // Without a window manager nobody acts on the request for full screen: the window keeps
+        // its size while SDL takes it for the screen's, and draws for a window that is not there.
+        // So it is given the screen's place first; a window manager then makes it full screen.
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0) {
+            SDL_SetWindowPosition(window_, screen.x, screen.y);
+            SDL_SetWindowSize(window_, screen.w, screen.h);
+        }
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    placePicture();
+    redraw_ = true;
 }
 
-float WindowHost::designY(float windowY) const {
+bool WindowHost::resizeWindow(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
+    // The window system answers in its own time, and a window manager may give another size: its
+    // events are taken until the window has the size asked for, or for a second at most.
+    const Uint64 until = SDL_GetTicks64() + 1000;
     int w = 0, h = 0;
+    for (;;) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e);
+        SDL_GetWindowSize(window_, &w, &h);
+        if ((w == width && h == height) || SDL_GetTicks64() >= until) break;
+        SDL_Delay(5);
+    }
+    placePicture();
+    redraw_ = true;
+    if (w == width && h == height) return true;
+    std::fprintf(stderr, "tuppel-desktop: the window took %dx%d, not the %dx%d asked for\n", w, h,
+                 width, height);
+    return false;
+}
+
+engine::Vec2 WindowHost::goingOn(int id, engine::Vec2 pixels) const {
+    if (auto at = picture_.toDesign(pixels, false)) return *at;
+    auto held = active_.find(id);
+    return held != active_.end() ? held->second : engine::Vec2{};
+}
+
+engine::Vec2 WindowHost::windowPixels(float windowX, float windowY) const {
+    int w = 0, h = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    return h > 0 ? (static_cast<float>(h) - windowY) * visible.height / static_cast<float>(h) : 0;
+    SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph);
+    if (w <= 0 || h <= 0) return {windowX, windowY};
+    return {windowX * static_cast<float>(pw) / static_cast<float>(w),
+            windowY * static_cast<float>(ph) / static_cast<float>(h)};
 }
 
 bool WindowHost::saveScreenshot(const std::string& file) {
@@ -501,8 +565,11 @@ bool WindowHost::saveScreenshot(const std::string& file) {
         std::fprintf(stderr, "tuppel-desktop: screenshot failed (%s)\n", SDL_GetError());
         return false;
     }
+    // The whole window, bars and all: SDL reads only the viewport.
+    SDL_RenderSetViewport(sdlRenderer_, nullptr);
     bool ok = SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
                                    shot->pitch) == 0;
+    placePicture();
     std::unordered_set<Uint32> colours;
     for (int y = 0; ok && y < h; ++y) {
         const auto* row =

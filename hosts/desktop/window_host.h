@@ -1,6 +1,8 @@
 // WindowHost: the game in a real window. It opens the window, hands the engine its view, renderer,
 // sound and host, launches the game, and then runs the main loop: input to touches and the Back
 // key, minimising and focus to background and foreground, measured frame times to the director.
+// The game keeps the size it was laid out for at launch; whatever size the window takes, it shows
+// that picture whole, scaled to fit and centred between black bars.
 #pragma once
 
 #include <SDL.h>
@@ -12,6 +14,7 @@
 #include "engine/event.h"
 #include "engine/geometry.h"
 #include "hosts/common/script.h"
+#include "letterbox.h"
 #include "options.h"
 
 namespace engine {
@@ -49,10 +52,16 @@ private:
     void toBackground();
     void toForeground();
     void cancelTouches();
-    void syncFrameSize();
-    // Window coordinates (pixels from the top-left) to design points (origin bottom-left).
-    float designX(float windowX) const;
-    float designY(float windowY) const;
+    // Places the launch picture in the window as it is now: where the next frames draw.
+    void placePicture();
+    void toggleFullScreen();
+    // Gives the window a new size, as dragging its edge would, and takes the window system's
+    // answer before the next frame; false when the window took another size.
+    bool resizeWindow(int width, int height);
+    // Window coordinates (points from the top-left) to output pixels.
+    engine::Vec2 windowPixels(float windowX, float windowY) const;
+    // Where touch `id`, already down, is now at these output pixels (design points).
+    engine::Vec2 goingOn(int id, engine::Vec2 pixels) const;
     int freeTouchId() const;
     void touch(engine::TouchPhase phase, int id, engine::Vec2 at);
     // One touch event of the game, carrying one or several touches.
@@ -71,6 +80,12 @@ private:
     std::unique_ptr<MixerAudio> audio_;
     engine::Application* app_ = nullptr;
     std::unique_ptr<engine::RecordingHost> host_;
+    // The picture the game draws, in output pixels: the window's size at launch.
+    int pictureWidth_ = 0, pictureHeight_ = 0;
+    // Where it stands in the window now.
+    Letterbox picture_;
+    // The window's place and size before it went full screen, to come back to.
+    SDL_Rect windowed_{0, 0, 0, 0};
 
     bool quit_ = false;
     bool background_ = false;

@@ -87,12 +87,13 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // The whole script is checked before anything runs. There is no window to take a picture of.
+    // The whole script is checked before anything runs. There is no window to take a picture of
+    // or to resize.
     std::vector<hosts::HostEvent> events;
     std::string error;
     bool tooLarge = false;
     if (options.script &&
-        !hosts::loadScript(*options.script, events, error, {"screenshot"}, &tooLarge)) {
+        !hosts::loadScript(*options.script, events, error, {"screenshot", "window"}, &tooLarge)) {
         // No option would mend a script too large: the one line says all.
         if (!tooLarge) return usageError(error);
         std::fprintf(stderr, "tuppel-headless: %s\n", error.c_str());

@@ -250,6 +250,7 @@ bool Session::perform(const HostEvent& e) {
             break;
         }
         case HostEvent::Kind::Screenshot:  // refused when the script is read: there is no window
+        case HostEvent::Kind::Window:
         case HostEvent::Kind::Quit:
             return false;
     }

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,11 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#if TUPPEL_DESKTOP_RENDERER
+#include <SDL.h>
+#include <SDL_image.h>
+#endif
 
 namespace {
 
@@ -259,6 +266,150 @@ TEST_F(DesktopWalk, ToTheChristmasMapInDecember) {
     startFromTheTitle("img/xmas/barn_index_bt_start.png");
     expectScreenshot(10.5, "map_xmas");
 }
+
+#if TUPPEL_DESKTOP_RENDERER
+
+// A screenshot's pixels, as red, green and blue bytes.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<Uint8> rgb;
+    const Uint8* at(int x, int y) const {
+        return &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                     static_cast<std::size_t>(x)) *
+                    3];
+    }
+    // The mean of one channel over a box.
+    double mean(int x0, int y0, int w, int h, int channel) const {
+        double sum = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) sum += at(x, y)[channel];
+        return sum / (w * h);
+    }
+};
+
+Picture load(const std::string& file) {
+    Picture p;
+    SDL_Surface* read = IMG_Load(file.c_str());
+    if (!read) return p;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(read);
+    if (!rgb) return p;
+    p.width = rgb->w;
+    p.height = rgb->h;
+    for (int y = 0; y < rgb->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch;
+        p.rgb.insert(p.rgb.end(), row, row + 3 * rgb->w);
+    }
+    SDL_FreeSurface(rgb);
+    return p;
+}
+
+// Resized from 1024x768 to 1280x720, the window shows the launch picture at 960x720 between two
+// bars of 160 pixels.
+constexpr int kBar = 160;
+constexpr double kScaled = 720.0 / 768.0;
+
+TEST_F(DesktopWalk, AResizedWindowShowsTheLaunchPictureWholeBetweenEvenBars) {
+    seed("2026-06-01T10:00:00");
+    // The title page, then the quit question opened over it after the window took its new size;
+    // and the same question in a window left at its launch size.
+    const std::string title = path("title.png"), question = path("question.png"),
+                      launch = path("launch.png");
+    write("resized.txt", "at 8 window 1280 720\n+0.05 screenshot " + title +
+                             "\nat 8.5 key back\nat 9.5 screenshot " + question + "\n+0 quit\n");
+    write("launch.txt", "at 8.5 key back\nat 9.5 screenshot " + launch + "\n+0 quit\n");
+    for (const char* script : {"resized.txt", "launch.txt"}) {
+        HostRun r = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", kDesktop, "--data",
+                         freshData(), "--now", now_, "--script", path(script), "--fast"});
+        ASSERT_EQ(r.code, 0) << script << ": " << r.out << r.err;
+        EXPECT_EQ(r.err.find("the window took"), std::string::npos) << r.err;
+    }
+    Picture shown = load(title), asked = load(question), atLaunch = load(launch);
+    ASSERT_EQ(shown.width, 1280);
+    ASSERT_EQ(shown.height, 720);
+    ASSERT_EQ(asked.width, 1280);
+    ASSERT_EQ(asked.height, 720);
+    ASSERT_EQ(atLaunch.width, 1024);
+    ASSERT_EQ(atLaunch.height, 768);
+
+    for (const Picture* p : {&shown, &asked}) {
+        // Both bars are one colour, to the pixel, dimmed or not.
+        int off = 0;
+        for (int y = 0; y < 720; ++y)
+            for (int x : {0, kBar / 2, kBar - 1, 1280 - kBar, 1280 - kBar / 2, 1279}) {
+                const Uint8* px = p->at(x, y);
+                off += px[0] != 0 || px[1] != 0 || px[2] != 0;
+            }
+        EXPECT_EQ(off, 0) << "pixels of the bars that are not black";
+        // The picture reaches them on both sides.
+        for (int x : {kBar, 1280 - kBar - 1})
+            EXPECT_GT(p->mean(x, 0, 1, 720, 0) + p->mean(x, 0, 1, 720, 1), 100) << x;
+    }
+
+    // The question stands where it stands at the launch size: the two pictures agree block by
+    // block (a question centred on the wider window would stand 170 points off its scene).
+    constexpr int kBlock = 32;
+    const int side = static_cast<int>(kBlock * kScaled);
+    double worst = 0;
+    for (int by = 0; by < 768 / kBlock; ++by)
+        for (int bx = 0; bx < 1024 / kBlock; ++bx) {
+            const int sx = kBar + static_cast<int>(bx * kBlock * kScaled);
+            const int sy = static_cast<int>(by * kBlock * kScaled);
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(
+                    worst, std::fabs(atLaunch.mean(bx * kBlock, by * kBlock, kBlock, kBlock, c) -
+                                     asked.mean(sx, sy, side, side, c)));
+        }
+    EXPECT_LT(worst, 12) << "the largest difference of a block's mean colour";
+}
+
+// Clicks as a mouse makes them, through the X server (xdotool), on a window resized while the
+// title page is up: one on each bar beside the start button touches nothing; one on the start
+// button where the scaled picture shows it reaches the map.
+TEST_F(DesktopWalk, ClicksOnAResizedWindowLandWhereThePictureShowsThem) {
+    if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    seed("2026-06-01T10:00:00");
+    const Point button = centre(8.1, "MenuItemImage", "img/index_page/barn_index_button_mac.png");
+    const std::string x = std::to_string(kBar + static_cast<int>(button.x * kScaled));
+    const std::string y = std::to_string(static_cast<int>((768 - button.y) * kScaled));
+    const std::string out = path("clicks.txt");
+    // Each click waits for what came before it; a marker line goes between the bars' clicks and
+    // the button's.
+    write("clicks.sh", R"(out=$1; shift
+"$@" >>"$out" 2>/dev/null &
+pid=$!
+waitFor() { i=0; while ! grep -q "$1" "$out"; do
+  i=$((i+1)); [ $i -gt 450 ] && return 1; sleep 0.1; done; }
+waitFor '^screenshot ' || { kill $pid; exit 3; }
+win=$(xdotool search --sync --name 'Tuppel' | head -n 1)
+xdotool mousemove --window "$win" 80 )" + y + R"( click 1
+xdotool mousemove --window "$win" 1200 )" + y + R"( click 1
+sleep 1
+echo 'the bars were clicked' >>"$out"
+xdotool mousemove --window "$win" )" + x + " " + y + R"( click 1
+waitFor 'scene enter map_page'; code=$?
+kill $pid; wait $pid
+exit $code
+)");
+    write("title.txt",
+          "at 8.1 window 1280 720\n+0.1 screenshot " + path("ready.png") + "\nat 200 quit\n");
+    HostRun r = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", path("clicks.sh"),
+                     out, kDesktop, "--data", freshData(), "--now", now_, "--script",
+                     path("title.txt")},
+                    {}, std::chrono::seconds(100));
+    const std::string seen = slurp(out);
+    EXPECT_EQ(r.code, 0) << seen << r.err;
+    const auto ready = seen.find("screenshot "), marker = seen.find("the bars were clicked");
+    ASSERT_NE(ready, std::string::npos) << seen;
+    ASSERT_NE(marker, std::string::npos) << seen;
+    const auto afterReady = seen.find('\n', ready);
+    ASSERT_LT(afterReady, marker) << seen;
+    EXPECT_EQ(seen.substr(afterReady, marker - afterReady).find("\nscene "), std::string::npos)
+        << "a click on a bar changed the scene: " << seen;
+    EXPECT_NE(seen.find("scene enter map_page", marker), std::string::npos) << seen;
+}
+
+#endif
 
 TEST_F(DesktopHost, ScreenshotPastTheLogoHasTheWindowSizeAndIsNotBlank) {
     if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";

@@ -385,10 +385,11 @@ TEST_F(HeadlessHost, MalformedScriptLineStopsTheRunBeforeAnythingRuns) {
         "at 1 down a 1 2",
         "at 1 quit now",
         "at -1 dump",
-        // No finger is down to move or lift; no window to take a picture of.
+        // No finger is down to move or lift; no window to take a picture of or to resize.
         "at 1 move 0 1 2",
         "at 1 multi-up 0 1 2",
         "at 1 screenshot shot.png",
+        "at 1 window 1280 720",
     };
     for (const char* bad : kBad) {
         writeScript("bad.txt", std::string("# two good lines first\nat 0 dump\n") + bad + "\n");

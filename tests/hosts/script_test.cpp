@@ -43,6 +43,9 @@ std::string describe(const HostEvent& e) {
         case HostEvent::Kind::Screenshot:
             out << "shot " << e.file;
             break;
+        case HostEvent::Kind::Window:
+            out << "window " << e.width << "x" << e.height;
+            break;
         case HostEvent::Kind::Quit:
             out << "quit";
             break;
@@ -102,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "at 0 key back\n+0 key 27\n+1 background\n+1 foreground\n+0 dump\n"
                    "+0 screenshot shots/a.png\n+0 quit\n",
                    {"0 key 6", "0 key 27", "60 background", "120 foreground", "120 dump",
-                    "120 shot shots/a.png", "120 quit"}}));
+                    "120 shot shots/a.png", "120 quit"}},
+        ScriptCase{"window sizes, the smallest and the largest",
+                   "at 1 window 1280 720\n+0 window 160 120\n+0 window 8192 8192\n",
+                   {"60 window 1280x720", "60 window 160x120", "60 window 8192x8192"}}));
 
 TEST(ScriptErrors, AMoveOrLiftOfAFingerNotDownNamesItsLine) {
     const struct {
@@ -131,6 +137,31 @@ TEST(ScriptErrors, AMoveOrLiftOfAFingerNotDownNamesItsLine) {
     }
 }
 
+TEST(ScriptErrors, AWindowSizeIsTwoWholeNumbersWithinTheWindowsBounds) {
+    const struct {
+        const char* line;
+        const char* error;
+    } kCases[] = {
+        {"at 1 window 1280", "line 1: missing H"},
+        {"at 1 window", "line 1: missing W"},
+        {"at 1 window 1280 720 1", "line 1: unexpected '1' after window"},
+        {"at 1 window 1280x720 720", "line 1: W is not an integer: '1280x720'"},
+        {"at 1 window 1280.5 720", "line 1: W is not an integer: '1280.5'"},
+        {"at 1 window 1280 -720", "line 1: H must be from 120 to 8192"},
+        {"at 1 window 159 720", "line 1: W must be from 160 to 8192"},
+        {"at 1 window 1280 119", "line 1: H must be from 120 to 8192"},
+        {"at 1 window 8193 720", "line 1: W must be from 160 to 8192"},
+        {"at 1 window 1280 99999999999", "line 1: H is not an integer: '99999999999'"},
+    };
+    for (const auto& c : kCases) {
+        std::vector<HostEvent> events;
+        std::string error;
+        EXPECT_FALSE(hosts::parseScript(c.line, events, error)) << c.line;
+        EXPECT_EQ(error, std::string(c.error) + ": " + c.line);
+        EXPECT_TRUE(events.empty());
+    }
+}
+
 TEST(ScriptErrors, AHostRefusesTheCommandsItCannotCarryOut) {
     std::vector<HostEvent> events;
     std::string error;
@@ -139,6 +170,9 @@ TEST(ScriptErrors, AHostRefusesTheCommandsItCannotCarryOut) {
     EXPECT_EQ(error, "line 2: 'screenshot' is not available here: at 1 screenshot a.png");
     EXPECT_TRUE(hosts::parseScript("at 1 screenshot a.png\n", events, error, {"dump"}));
     EXPECT_FALSE(hosts::parseScript("at 1 screenshot\n", events, error));
+    EXPECT_FALSE(hosts::parseScript("at 1 window 1280 720\n", events, error,
+                                    {"screenshot", "window"}));
+    EXPECT_EQ(error, "line 1: 'window' is not available here: at 1 window 1280 720");
 }
 
 // A bad line is echoed once, cut short, with its control bytes escaped.
