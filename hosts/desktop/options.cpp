@@ -21,7 +21,8 @@ const char* usageText() {
            "  --assets DIR               folder of real pictures, sounds and clips\n"
            "  --now YYYY-MM-DDTHH:MM:SS  local date and time at launch\n"
            "  --lang en|ko|zh-TW|zh-CN|fr|none  device language (default: from the locale)\n"
-           "  --data DIR                 writable folder (default: ~/.local/share/tuppels-barn/)\n"
+           "  --data DIR                 writable folder (default: $XDG_DATA_HOME/tuppels-barn/,\n"
+           "                             else ~/.local/share/tuppels-barn/)\n"
            "  --frame WxH                window size (default 1024x768)\n"
            "  --screenshot-after S FILE  write a PNG of the window after S seconds, then exit\n"
            "  --script FILE|-            run the commands of a script (- for standard input), in\n"
@@ -33,7 +34,12 @@ const char* usageText() {
            "without\n"
            "                             vsync and print the CPU time per frame (exits unless a\n"
            "                             screenshot follows)\n"
-           "Keys: F11 full screen, Escape or Backspace = Back.\n";
+           "Keys: F11 full screen, Escape or Backspace = Back.\n"
+           "Script lines: at T or +T (seconds), then one of: tap X Y | down ID X Y |\n"
+           "  move ID X Y | up ID X Y | cancel ID | multi ID X Y [ID X Y]... | multi-move ... |\n"
+           "  multi-up ... | drag ID X1 Y1 X2 Y2 N | key back | key CODE | background |\n"
+           "  foreground | screenshot FILE | window W H | quit   (# starts a comment; X Y are\n"
+           "  design points, origin bottom-left; lines run in order of their time)\n";
 }
 
 Options parseOptions(int argc, char** argv) {

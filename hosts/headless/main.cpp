@@ -25,7 +25,9 @@ namespace {
 constexpr int kUsageError = 2;
 
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "tuppel-headless: %s\n(tuppel-headless --help lists the options)\n",
+    std::fprintf(stderr,
+                 "tuppel-headless: %s\n"
+                 "(tuppel-headless --help lists the options and the script commands)\n",
                  message.c_str());
     return kUsageError;
 }

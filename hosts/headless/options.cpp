@@ -82,7 +82,12 @@ const char* usageText() {
            "  --no-host-method NAME      the host lacks this method (repeatable)\n"
            "  --no-host-methods          the host lacks every method\n"
            "Exit codes: 0 the run ended (script, time limit or the game's own end); 1 the trace\n"
-           "could not be written; 2 a bad command line or script (nothing was run).\n";
+           "could not be written; 2 a bad command line or script (nothing was run).\n"
+           "Script lines: at T or +T (seconds), then one of: tap X Y | down ID X Y |\n"
+           "  move ID X Y | up ID X Y | cancel ID | multi ID X Y [ID X Y]... | multi-move ... |\n"
+           "  multi-up ... | drag ID X1 Y1 X2 Y2 N | key back | key CODE | background |\n"
+           "  foreground | dump | quit   (# starts a comment; X Y are design points, origin\n"
+           "  bottom-left; lines run in order of their time)\n";
 }
 
 Options parseOptions(int argc, const char* const* argv) {

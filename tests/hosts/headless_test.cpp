@@ -371,6 +371,29 @@ TEST_F(HeadlessHost, DumpCountsTheSoapBubblesOfTheWashingGame) {
     EXPECT_LE((*bubbles)["particles"].asInt(), 40);
 }
 
+// A script error points at --help, so --help must tell the script's commands too.
+TEST_F(HeadlessHost, HelpListsTheScriptCommandsItsErrorsPointAt) {
+    // Naming a trace file keeps the help text on standard output from being read as one.
+    HostRun help = run({"--help", "--trace", path("trace.jsonl")});
+    EXPECT_EQ(help.code, 0);
+    std::size_t at = help.out.find("Script lines:");
+    ASSERT_NE(at, std::string::npos) << help.out;
+    const std::string lines = help.out.substr(at);
+    for (const char* command : {"tap X Y", "down ID X Y", "move ID X Y", "up ID X Y", "cancel ID",
+                                "multi ID X Y", "multi-move", "multi-up", "drag ID X1 Y1 X2 Y2 N",
+                                "key back", "key CODE", "background", "foreground", "dump", "quit"})
+        EXPECT_NE(lines.find(command), std::string::npos) << command;
+    // What this host refuses is not offered.
+    EXPECT_EQ(lines.find("screenshot"), std::string::npos);
+    EXPECT_EQ(lines.find("window"), std::string::npos);
+
+    writeScript("bad.txt", "at 1 jump\n");
+    HostRun bad = run({"--script", path("bad.txt"), "--trace", path("trace.jsonl")});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("--help lists the options and the script commands"), std::string::npos)
+        << bad.err;
+}
+
 TEST_F(HeadlessHost, MalformedScriptLineStopsTheRunBeforeAnythingRuns) {
     const char* kBad[] = {
         "at 1 jump",
