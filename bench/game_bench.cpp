@@ -267,7 +267,7 @@ void benchScaling(const Options& o) {
         Stage stage;
         engine::Node* layer = buildBusy(stage.scene, n);
         auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-        const auto& children = layer->getChildren();
+        const std::vector<engine::Node*> children = layer->getChildren();
         int hits = 0;
         for (std::size_t i = 0; i < children.size(); i += 100) {
             auto* l = engine::EventListenerTouchOneByOne::create();

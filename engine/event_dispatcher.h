@@ -52,6 +52,8 @@ private:
     // Removed listeners leave a null slot until compact(); holes_ counts them.
     std::vector<EventListener*> listeners_;
     std::size_t holes_ = 0;
+    // Walks over listeners_ that removal must not compact under.
+    int holdCompact_ = 0;
     std::uint64_t listenersVersion_ = 0;
     struct Order {
         bool valid = false;
