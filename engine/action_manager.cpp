@@ -68,7 +68,8 @@ void ActionManager::removeAction(Action* action) {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!target) return;
     // Its own actions may be all that keeps the node; it goes when they all have.
-    RefPtr<Node> keep = keepAlive(target);
+    RefPtr<Node> keep;
+    if (!target->actionEntries_.empty()) keep = keepAlive(target);
     // Each kill takes its entry off the node's list, first to last.
     while (!target->actionEntries_.empty()) kill(*target->actionEntries_.front());
     sweep(false);

@@ -136,7 +136,7 @@ void EventDispatcher::removeAllEventListeners() {
     for (std::size_t i = 0; i < listeners_.size(); ++i)
         if (listeners_[i]) removeEventListener(listeners_[i]);
     --holdCompact_;
-    if (holes_ > 0) compact();
+    if (holdCompact_ == 0 && holes_ > 0) compact();
     for (auto& [id, t] : touches_) t->release();
     touches_.clear();
 }

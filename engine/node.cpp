@@ -110,6 +110,12 @@ Node::Children::Children(const Node* owner)
     ++owner_->walks_;
 }
 
+Node::Children::Children(const Children& other)
+    : owner_(other.owner_), retained_(other.retained_), end_(other.end_) {
+    if (retained_) const_cast<Node*>(owner_)->retain();
+    ++owner_->walks_;
+}
+
 Node::Children::~Children() {
     --owner_->walks_;
     if (retained_) const_cast<Node*>(owner_)->release();
@@ -118,6 +124,16 @@ Node::Children::~Children() {
 Node::Children Node::getChildren() const {
     if (walks_ == 0 && (holes_ || unsorted_)) tidyChildren();
     return Children(this);
+}
+
+std::vector<Node*> Node::snapshotChildren() const {
+    if (walks_ == 0 && (holes_ || unsorted_)) tidyChildren();
+    if (holes_ == 0) return children_;
+    std::vector<Node*> live;
+    live.reserve(children_.size() - holes_);
+    for (Node* c : children_)
+        if (c) live.push_back(c);
+    return live;
 }
 
 void Node::tidyChildren() const {
@@ -202,7 +218,7 @@ void Node::removeAllChildren() {
 
 void Node::removeAllChildrenWithCleanup(bool doCleanup) {
     RefPtr<Node> keepSelf(this);
-    std::vector<Node*> snapshot = getChildren();
+    std::vector<Node*> snapshot = snapshotChildren();
     std::vector<RefPtr<Node>> keep(snapshot.begin(), snapshot.end());
     for (Node* child : snapshot)
         if (child->parent_ == this) detachChild(child, doCleanup);
@@ -215,7 +231,7 @@ void Node::enterTree() {
     RefPtr<Node> keep(this);
     running_ = true;
     onEnter();
-    std::vector<Node*> snapshot = getChildren();
+    std::vector<Node*> snapshot = snapshotChildren();
     std::vector<RefPtr<Node>> hold(snapshot.begin(), snapshot.end());
     for (Node* child : snapshot)
         if (child->parent_ == this && running_ && !child->running_) child->enterTree();
@@ -226,7 +242,7 @@ void Node::enterTransitionDidFinishTree() {
     RefPtr<Node> keep(this);
     transitionFinished_ = true;
     onEnterTransitionDidFinish();
-    std::vector<Node*> snapshot = getChildren();
+    std::vector<Node*> snapshot = snapshotChildren();
     std::vector<RefPtr<Node>> hold(snapshot.begin(), snapshot.end());
     for (Node* child : snapshot)
         if (child->parent_ == this && child->running_) child->enterTransitionDidFinishTree();
@@ -240,7 +256,7 @@ void Node::exitTransitionDidStartTree() {
         exitStarted_ = true;
         onExitTransitionDidStart();
     }
-    std::vector<Node*> snapshot = getChildren();
+    std::vector<Node*> snapshot = snapshotChildren();
     std::vector<RefPtr<Node>> hold(snapshot.begin(), snapshot.end());
     for (Node* child : snapshot)
         if (child->parent_ == this && child->running_) child->exitTransitionDidStartTree();
@@ -251,7 +267,7 @@ void Node::exitTree() {
     RefPtr<Node> keep(this);
     // The hook runs while the node still counts as running, and may remove children itself.
     onExit();
-    std::vector<Node*> snapshot = getChildren();
+    std::vector<Node*> snapshot = snapshotChildren();
     std::vector<RefPtr<Node>> hold(snapshot.begin(), snapshot.end());
     for (Node* child : snapshot)
         if (child->parent_ == this && child->running_) child->exitTree();
@@ -267,7 +283,7 @@ void Node::cleanupTree() {
     d->getScheduler()->unscheduleAllForTarget(this);
     d->getEventDispatcher()->removeEventListenersForTarget(this);
     cleanup();
-    std::vector<Node*> snapshot = getChildren();
+    std::vector<Node*> snapshot = snapshotChildren();
     std::vector<RefPtr<Node>> hold(snapshot.begin(), snapshot.end());
     for (Node* child : snapshot)
         if (child->parent_ == this) child->cleanupTree();

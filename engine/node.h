@@ -167,6 +167,9 @@ private:
     void detachChild(Node* child, bool doCleanup);
     // Drops the slots of removed children and sorts, then renumbers the slots.
     void tidyChildren() const;
+    // The children as getChildren() would hand them out, copied, for the engine's own walks
+    // (which hold their node themselves).
+    std::vector<Node*> snapshotChildren() const;
 
     static std::uint64_t treeVersion_;
 
@@ -175,8 +178,6 @@ private:
     mutable std::vector<Node*> children_;
     mutable std::size_t holes_ = 0;
     mutable bool unsorted_ = false;
-    // Walks over children_ under way: while any is, slots are neither dropped nor reordered.
-    mutable int walks_ = 0;
     // The largest local z among the children: a child added at or above it is already in place.
     mutable int maxChildZ_ = 0;
     // This node's index in its parent's children_.
@@ -201,6 +202,9 @@ private:
     Vec2 position_;
     Vec2 anchor_;
     bool ignoreAnchor_ = false;
+    // Walks over children_ under way: while any is, slots are neither dropped nor reordered.
+    // (Small, to fit beside the flag: walks of one node nest only as deep as a stack goes.)
+    mutable std::uint16_t walks_ = 0;
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
@@ -225,7 +229,7 @@ private:
 class Node::Children {
 public:
     explicit Children(const Node* owner);
-    Children(const Children& other) : Children(other.owner_) {}
+    Children(const Children& other);
     Children& operator=(const Children&) = delete;
     ~Children();
 

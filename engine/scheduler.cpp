@@ -100,9 +100,11 @@ void Scheduler::unschedule(const std::string& key, Ref* target) {
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
+    auto* node = dynamic_cast<Node*>(target);
     // Its own timers may be all that keeps the target; it goes when they all have.
-    RefPtr<Ref> keep = keepAlive(target);
-    if (auto* node = dynamic_cast<Node*>(target)) {
+    RefPtr<Ref> keep;
+    if (node ? !node->timerEntries_.empty() : byTarget_.count(target) > 0) keep = keepAlive(target);
+    if (node) {
         // Each kill takes its entry off the node's list, first to last.
         while (!node->timerEntries_.empty()) kill(node->timerEntries_.front());
     } else if (auto* list = entriesOf(target)) {
