@@ -77,8 +77,7 @@ const OtherCase kOtherCases[] = {
     {"StopAction", [](Node* h, RefPtr<Node> o) { return h->runAction(holding(o)); },
      [](Node* h, Action* a) { h->stopAction(a); }, 0},
     {"RemoveAllActions", [](Node* h, RefPtr<Node> o) { return h->runAction(holding(o)); },
-     [](Node*, Action*) { engine::Director::getInstance()->getActionManager()->removeAll(); },
-     'a'},
+     [](Node*, Action*) { engine::Director::getInstance()->getActionManager()->removeAll(); }, 'a'},
     {"StopAllActions",
      [](Node* h, RefPtr<Node> o) {
          h->runAction(holding(o));
@@ -90,8 +89,7 @@ const OtherCase kOtherCases[] = {
          h->schedule([o](float) {}, 1000, "hold");
          return nullptr;
      },
-     [](Node*, Action*) { engine::Director::getInstance()->getScheduler()->unscheduleAll(); },
-     't'},
+     [](Node*, Action*) { engine::Director::getInstance()->getScheduler()->unscheduleAll(); }, 't'},
     {"UnscheduleAllCallbacks",
      [](Node* h, RefPtr<Node> o) -> Action* {
          h->schedule([o](float) {}, 1000, "hold");
@@ -105,8 +103,8 @@ void PrintTo(const OtherCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ReleaseTakesAnotherNode : public EngineTest, public ::testing::WithParamInterface<OtherCase> {
-};
+class ReleaseTakesAnotherNode : public EngineTest,
+                                public ::testing::WithParamInterface<OtherCase> {};
 
 TEST_P(ReleaseTakesAnotherNode, TheRemovalGoesOnOverWhatIsLeft) {
     const OtherCase& c = GetParam();
@@ -217,32 +215,45 @@ struct WalkCase {
 };
 
 const WalkCase kWalkCases[] = {
-    {"RemovesALaterSibling", 3,
+    {"RemovesALaterSibling",
+     3,
      [](Node*, const std::vector<Node*>& before, std::size_t i) {
          if (i == 0) before[2]->removeFromParent();
      },
-     false, {"c0", "c1"}, {"c0", "c1"}},
-    {"RemovesItselfAndTheNext", 4,
+     false,
+     {"c0", "c1"},
+     {"c0", "c1"}},
+    {"RemovesItselfAndTheNext",
+     4,
      [](Node*, const std::vector<Node*>& before, std::size_t i) {
          if (i != 1) return;
          before[1]->removeFromParent();
          before[2]->removeFromParent();
      },
-     false, {"c0", "c1", "c3"}, {"c0", "c3"}},
+     false,
+     {"c0", "c1", "c3"},
+     {"c0", "c3"}},
     // So many go that the parent drops the emptied slots along the way.
-    {"RemovesEveryLaterSibling", 40,
+    {"RemovesEveryLaterSibling",
+     40,
      [](Node*, const std::vector<Node*>& before, std::size_t i) {
          if (i == 0)
              for (std::size_t j = 1; j < before.size(); ++j) before[j]->removeFromParent();
      },
-     false, {"c0"}, {"c0"}},
-    {"RemovesAnEarlierSiblingWalkingBackwards", 3,
+     false,
+     {"c0"},
+     {"c0"}},
+    {"RemovesAnEarlierSiblingWalkingBackwards",
+     3,
      [](Node*, const std::vector<Node*>& before, std::size_t i) {
          if (i == 2) before[0]->removeFromParent();
      },
-     true, {"c2", "c1"}, {"c1", "c2"}},
+     true,
+     {"c2", "c1"},
+     {"c1", "c2"}},
     // Enough that the list of children moves to a bigger place in memory.
-    {"AddsChildren", 2,
+    {"AddsChildren",
+     2,
      [](Node* parent, const std::vector<Node*>&, std::size_t i) {
          for (int k = 0; k < 32; ++k) {
              auto* n = Node::create();
@@ -250,8 +261,11 @@ const WalkCase kWalkCases[] = {
              parent->addChild(n);
          }
      },
-     false, {"c0", "c1"}, {}},
-    {"RemovesALaterSiblingAndAddsALowerOne", 3,
+     false,
+     {"c0", "c1"},
+     {}},
+    {"RemovesALaterSiblingAndAddsALowerOne",
+     3,
      [](Node* parent, const std::vector<Node*>& before, std::size_t i) {
          if (i != 0) return;
          before[1]->removeFromParent();
@@ -262,7 +276,9 @@ const WalkCase kWalkCases[] = {
          EXPECT_EQ(parent->getChildren().front(), before[0]);
          EXPECT_EQ(parent->getChildren().back(), low);
      },
-     false, {"c0", "c2"}, {"low", "c0", "c2"}},
+     false,
+     {"c0", "c2"},
+     {"low", "c0", "c2"}},
 };
 
 void PrintTo(const WalkCase& c, std::ostream* os) {
@@ -287,7 +303,8 @@ TEST_P(ChildrenWalk, MeetsOnlyChildrenStillThereAndNoneTwice) {
         ASSERT_NE(child, nullptr);
         visited.push_back(child->getName());
         auto at = std::find(before.begin(), before.end(), child);
-        if (at != before.end()) c.atChild(parent, before, static_cast<std::size_t>(at - before.begin()));
+        if (at != before.end())
+            c.atChild(parent, before, static_cast<std::size_t>(at - before.begin()));
     };
     if (c.reverse) {
         const auto children = parent->getChildren();
