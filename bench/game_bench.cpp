@@ -489,7 +489,7 @@ std::string blockList(const std::vector<std::size_t>& sizes) {
 engine::Node* buildListening(Stage& stage, int n, int& hits) {
     engine::Node* layer = buildBusy(stage.scene, n);
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    const auto& children = layer->getChildren();
+    const std::vector<engine::Node*> children = layer->getChildren();
     for (std::size_t i = 0; i < children.size(); i += 100) {
         auto* l = engine::EventListenerTouchOneByOne::create();
         engine::Node* node = children[i];

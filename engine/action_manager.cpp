@@ -53,13 +53,23 @@ void ActionManager::releaseKilledInPass() {
 }
 
 void ActionManager::removeAction(Action* action) {
-    for (auto& e : entries_)
-        if (!e->dead && e->action.get() == action) kill(*e);
+    // Held, so that what its release destroys cannot make another action at the same address.
+    RefPtr<Action> keep = keepAlive(action);
+    // A release may take a node whose own removals would otherwise drop slots under this walk.
+    ++holdSweep_;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = *entries_[i];
+        if (!e.dead && e.action.get() == action) kill(e);
+    }
+    --holdSweep_;
     sweep(false);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!target) return;
+    // Its own actions may be all that keeps the node; it goes when they all have.
+    RefPtr<Node> keep;
+    if (!target->actionEntries_.empty()) keep = keepAlive(target);
     // Each kill takes its entry off the node's list, first to last.
     while (!target->actionEntries_.empty()) kill(*target->actionEntries_.front());
     sweep(false);
@@ -88,7 +98,10 @@ int ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
 }
 
 void ActionManager::removeAll() {
-    for (auto& e : entries_) kill(*e);
+    // Walked by index with the slots held: releases destroy nodes whose removals reach in here.
+    ++holdSweep_;
+    for (std::size_t i = 0; i < entries_.size(); ++i) kill(*entries_[i]);
+    --holdSweep_;
     sweep(true);
 }
 

@@ -2,6 +2,8 @@
 // of a node that is not running wait. A callback may stop, remove or destroy anything, its own
 // node included: the pass walks the entries by index, erases nothing until it ends (the removed are
 // only marked) and keeps the node alive while its action steps. Each node's actions are indexed.
+// Removals hold the slots while they walk and keep the node they empty alive until they are done,
+// so an action whose release destroys nodes (that node among them) is let go safely.
 #pragma once
 
 #include <cstddef>

@@ -63,13 +63,13 @@ EventDispatcher::~EventDispatcher() {
 // In-order drawing walk: children below z 0 first, then the node, then the rest. Each node keeps
 // its number under this walk's stamp; a node the walk did not reach has an older stamp.
 void EventDispatcher::numberDrawOrder(Node* node, std::uint64_t stamp, long& next) {
-    const auto& children = node->getChildren();
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        numberDrawOrder(children[i], stamp, next);
+    const auto children = node->getChildren();
+    auto it = children.begin();
+    for (; it != children.end() && (*it)->getLocalZOrder() < 0; ++it)
+        numberDrawOrder(*it, stamp, next);
     node->drawStamp_ = stamp;
     node->drawIndex_ = next++;
-    for (; i < children.size(); ++i) numberDrawOrder(children[i], stamp, next);
+    for (; it != children.end(); ++it) numberDrawOrder(*it, stamp, next);
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
@@ -111,7 +111,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
         static_cast<EventListenerTouchOneByOne*>(listener)->claimed_.clear();
     listener->registered_ = false;
     listener->node_ = nullptr;
-    if (holes_ > 16 && holes_ * 2 > listeners_.size()) compact();
+    if (holes_ > 16 && holes_ * 2 > listeners_.size() && holdCompact_ == 0) compact();
     listener->release();
 }
 
@@ -123,14 +123,20 @@ void EventDispatcher::compact() {
 
 void EventDispatcher::removeEventListenersForTarget(Node* node) {
     if (!node || node->listeners_.empty()) return;
-    std::vector<EventListener*> gone = node->listeners_;
-    for (auto* l : gone) removeEventListener(l);
+    // Its own listeners may be all that keeps the node; it goes when they all have.
+    RefPtr<Node> keep = keepAlive(node);
+    // Asked afresh each time: a release may remove others of the node's listeners.
+    while (!node->listeners_.empty()) removeEventListener(node->listeners_.front());
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    auto all = listeners_;
-    for (auto* l : all)
-        if (l) removeEventListener(l);
+    // Only listeners still registered are handed on: a release may destroy a node, and with it
+    // the listeners after this one. Their slots stay put until the walk is over.
+    ++holdCompact_;
+    for (std::size_t i = 0; i < listeners_.size(); ++i)
+        if (listeners_[i]) removeEventListener(listeners_[i]);
+    --holdCompact_;
+    if (holdCompact_ == 0 && holes_ > 0) compact();
     for (auto& [id, t] : touches_) t->release();
     touches_.clear();
 }

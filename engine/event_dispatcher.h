@@ -2,7 +2,8 @@
 // the reverse of drawing order). A touch claimed by a one-by-one listener keeps going to it; a
 // swallowing claim hides the touch from everyone after. Listeners may add or remove listeners, or
 // destroy their own node, while being called: dispatch runs over a snapshot. The order is kept
-// until the tree, the scenes on stage or the listeners change.
+// until the tree, the scenes on stage or the listeners change. Removing is safe when letting a
+// listener go destroys nodes and their listeners; the listener handed in must itself be alive.
 #pragma once
 
 #include <cstddef>
@@ -52,6 +53,8 @@ private:
     // Removed listeners leave a null slot until compact(); holes_ counts them.
     std::vector<EventListener*> listeners_;
     std::size_t holes_ = 0;
+    // Walks over listeners_ that removal must not compact under.
+    int holdCompact_ = 0;
     std::uint64_t listenersVersion_ = 0;
     struct Order {
         bool valid = false;

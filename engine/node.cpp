@@ -101,6 +101,41 @@ void Node::insertChild(Node* child, int z, int tag) {
     touchTreeVersion();
 }
 
+Node::Children::Children(const Node* owner)
+    : owner_(owner),
+      // A node being destroyed has no reference left to hold, and goes only once.
+      retained_(owner->getReferenceCount() > 0),
+      end_(owner->children_.size()) {
+    if (retained_) const_cast<Node*>(owner_)->retain();
+    ++owner_->walks_;
+}
+
+Node::Children::Children(const Children& other)
+    : owner_(other.owner_), retained_(other.retained_), end_(other.end_) {
+    if (retained_) const_cast<Node*>(owner_)->retain();
+    ++owner_->walks_;
+}
+
+Node::Children::~Children() {
+    --owner_->walks_;
+    if (retained_) const_cast<Node*>(owner_)->release();
+}
+
+Node::Children Node::getChildren() const {
+    if (walks_ == 0 && (holes_ || unsorted_)) tidyChildren();
+    return Children(this);
+}
+
+std::vector<Node*> Node::snapshotChildren() const {
+    if (walks_ == 0 && (holes_ || unsorted_)) tidyChildren();
+    if (holes_ == 0) return children_;
+    std::vector<Node*> live;
+    live.reserve(children_.size() - holes_);
+    for (Node* c : children_)
+        if (c) live.push_back(c);
+    return live;
+}
+
 void Node::tidyChildren() const {
     if (holes_) {
         children_.erase(std::remove(children_.begin(), children_.end(), nullptr), children_.end());
@@ -114,6 +149,8 @@ void Node::tidyChildren() const {
             return a->arrival_ < b->arrival_;
         });
         unsorted_ = false;
+        // What ordered itself by the tree while this sort waited for a walk orders itself anew.
+        touchTreeVersion();
     }
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->slot_ = i;
     maxChildZ_ = children_.empty() ? 0 : children_.back()->localZ_;
@@ -158,7 +195,7 @@ void Node::detachChild(Node* child, bool doCleanup) {
     child->parent_ = nullptr;
     touchTreeVersion();
     // Tidy once most slots are empty, so a parent whose children come and go stays small.
-    if (holes_ > 16 && holes_ * 2 > children_.size()) tidyChildren();
+    if (holes_ > 16 && holes_ * 2 > children_.size() && walks_ == 0) tidyChildren();
     child->release();
 }
 
@@ -181,7 +218,7 @@ void Node::removeAllChildren() {
 
 void Node::removeAllChildrenWithCleanup(bool doCleanup) {
     RefPtr<Node> keepSelf(this);
-    auto snapshot = getChildren();
+    std::vector<Node*> snapshot = snapshotChildren();
     std::vector<RefPtr<Node>> keep(snapshot.begin(), snapshot.end());
     for (Node* child : snapshot)
         if (child->parent_ == this) detachChild(child, doCleanup);
@@ -194,7 +231,7 @@ void Node::enterTree() {
     RefPtr<Node> keep(this);
     running_ = true;
     onEnter();
-    auto snapshot = getChildren();
+    std::vector<Node*> snapshot = snapshotChildren();
     std::vector<RefPtr<Node>> hold(snapshot.begin(), snapshot.end());
     for (Node* child : snapshot)
         if (child->parent_ == this && running_ && !child->running_) child->enterTree();
@@ -205,7 +242,7 @@ void Node::enterTransitionDidFinishTree() {
     RefPtr<Node> keep(this);
     transitionFinished_ = true;
     onEnterTransitionDidFinish();
-    auto snapshot = getChildren();
+    std::vector<Node*> snapshot = snapshotChildren();
     std::vector<RefPtr<Node>> hold(snapshot.begin(), snapshot.end());
     for (Node* child : snapshot)
         if (child->parent_ == this && child->running_) child->enterTransitionDidFinishTree();
@@ -219,7 +256,7 @@ void Node::exitTransitionDidStartTree() {
         exitStarted_ = true;
         onExitTransitionDidStart();
     }
-    auto snapshot = getChildren();
+    std::vector<Node*> snapshot = snapshotChildren();
     std::vector<RefPtr<Node>> hold(snapshot.begin(), snapshot.end());
     for (Node* child : snapshot)
         if (child->parent_ == this && child->running_) child->exitTransitionDidStartTree();
@@ -230,7 +267,7 @@ void Node::exitTree() {
     RefPtr<Node> keep(this);
     // The hook runs while the node still counts as running, and may remove children itself.
     onExit();
-    auto snapshot = getChildren();
+    std::vector<Node*> snapshot = snapshotChildren();
     std::vector<RefPtr<Node>> hold(snapshot.begin(), snapshot.end());
     for (Node* child : snapshot)
         if (child->parent_ == this && child->running_) child->exitTree();
@@ -246,7 +283,7 @@ void Node::cleanupTree() {
     d->getScheduler()->unscheduleAllForTarget(this);
     d->getEventDispatcher()->removeEventListenersForTarget(this);
     cleanup();
-    auto snapshot = getChildren();
+    std::vector<Node*> snapshot = snapshotChildren();
     std::vector<RefPtr<Node>> hold(snapshot.begin(), snapshot.end());
     for (Node* child : snapshot)
         if (child->parent_ == this) child->cleanupTree();

@@ -4,8 +4,10 @@
 // a base call still gets its actions, timers and listeners started and stopped with it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -48,12 +50,11 @@ public:
     void removeAllChildren();
     void removeAllChildrenWithCleanup(bool cleanup);
     Node* getParent() const { return parent_; }
+    class Children;
     // Sorted when asked: adding and removing only note what changed, so building or emptying a
-    // parent of many children costs one sort, not one per child.
-    const std::vector<Node*>& getChildren() const {
-        if (holes_ || unsorted_) tidyChildren();
-        return children_;
-    }
+    // parent of many children costs one sort, not one per child. What it hands out is for one
+    // walk (see Children); copy it into a vector to keep it.
+    Children getChildren() const;
     std::size_t getChildrenCount() const { return children_.size() - holes_; }
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
@@ -166,6 +167,9 @@ private:
     void detachChild(Node* child, bool doCleanup);
     // Drops the slots of removed children and sorts, then renumbers the slots.
     void tidyChildren() const;
+    // The children as getChildren() would hand them out, copied, for the engine's own walks
+    // (which hold their node themselves).
+    std::vector<Node*> snapshotChildren() const;
 
     static std::uint64_t treeVersion_;
 
@@ -198,6 +202,9 @@ private:
     Vec2 position_;
     Vec2 anchor_;
     bool ignoreAnchor_ = false;
+    // Walks over children_ under way: while any is, slots are neither dropped nor reordered.
+    // (Small, to fit beside the flag: walks of one node nest only as deep as a stack goes.)
+    mutable std::uint16_t walks_ = 0;
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
@@ -212,6 +219,99 @@ private:
     // The exit-transition hook ran for the current stay on stage (a removal during the scene's
     // own exit walk, or a fade's start and end, must not run it twice).
     bool exitStarted_ = false;
+};
+
+// A node's children for one walk, in order, as getChildren() hands them out. A child removed
+// while the walk is on is not met (the walk never meets a hole or a child that is gone); one added
+// meanwhile is not met either. Until the last walk over them ends, the node keeps its children's
+// slots where they are, so none is met twice, and a re-sort waits (the order asked for inside a
+// walk is the order it began with). The walk keeps the node alive.
+class Node::Children {
+public:
+    explicit Children(const Node* owner);
+    Children(const Children& other);
+    Children& operator=(const Children&) = delete;
+    ~Children();
+
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Node*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Node* const*;
+        using reference = Node* const&;
+        iterator(const std::vector<Node*>* slots, std::size_t at, std::size_t end)
+            : slots_(slots), at_(at), end_(end) {
+            skipHoles();
+        }
+        reference operator*() const { return (*slots_)[at_]; }
+        iterator& operator++() {
+            ++at_;
+            skipHoles();
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const iterator& o) const { return at_ == o.at_; }
+        bool operator!=(const iterator& o) const { return at_ != o.at_; }
+
+    private:
+        void skipHoles() {
+            while (at_ < end_ && !(*slots_)[at_]) ++at_;
+        }
+        const std::vector<Node*>* slots_;
+        std::size_t at_, end_;
+    };
+    // Last to first; `after_` is one past the slot it stands on.
+    class reverse_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Node*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Node* const*;
+        using reference = Node* const&;
+        reverse_iterator(const std::vector<Node*>* slots, std::size_t after)
+            : slots_(slots), after_(after) {
+            skipHoles();
+        }
+        reference operator*() const { return (*slots_)[after_ - 1]; }
+        reverse_iterator& operator++() {
+            --after_;
+            skipHoles();
+            return *this;
+        }
+        bool operator==(const reverse_iterator& o) const { return after_ == o.after_; }
+        bool operator!=(const reverse_iterator& o) const { return after_ != o.after_; }
+
+    private:
+        void skipHoles() {
+            while (after_ > 0 && !(*slots_)[after_ - 1]) --after_;
+        }
+        const std::vector<Node*>* slots_;
+        std::size_t after_;
+    };
+
+    iterator begin() const { return {&owner_->children_, 0, end_}; }
+    iterator end() const { return {&owner_->children_, end_, end_}; }
+    reverse_iterator rbegin() const { return {&owner_->children_, end_}; }
+    reverse_iterator rend() const { return {&owner_->children_, 0}; }
+    // The children there now, of those the walk began with.
+    bool empty() const { return begin() == end(); }
+    Node* front() const { return *begin(); }
+    Node* back() const { return *rbegin(); }
+    std::size_t size() const {
+        if (owner_->holes_ == 0 && owner_->children_.size() == end_) return end_;
+        return static_cast<std::size_t>(std::distance(begin(), end()));
+    }
+    operator std::vector<Node*>() const { return {begin(), end()}; }  // NOLINT: a copy to keep
+
+private:
+    const Node* owner_;
+    bool retained_;
+    std::size_t end_;  // slots past it were added during the walk
 };
 
 }  // namespace engine

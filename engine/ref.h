@@ -61,4 +61,11 @@ private:
     T* p_ = nullptr;
 };
 
+// A hold on `object` for the length of a call whose releases may let go of what keeps it alive.
+// An object already being destroyed (no reference left) gets none: nothing can free it again.
+template <class T>
+RefPtr<T> keepAlive(T* object) {
+    return RefPtr<T>(object && object->getReferenceCount() > 0 ? object : nullptr);
+}
+
 }  // namespace engine

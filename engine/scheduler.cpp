@@ -74,8 +74,13 @@ void Scheduler::unscheduleUpdate(Node* target) {
 
 void Scheduler::schedule(Callback callback, Ref* target, float interval, unsigned repeat,
                          float delay, bool followRunning, const std::string& key) {
-    // Rescheduling an existing key replaces it and starts counting from zero.
-    if (Entry* old = find(target, false, &key)) kill(old);
+    // Rescheduling an existing key replaces it and starts counting from zero. The old callback
+    // may be what keeps the target alive.
+    RefPtr<Ref> keep;
+    if (Entry* old = find(target, false, &key)) {
+        keep = keepAlive(target);
+        kill(old);
+    }
     auto e = std::make_unique<Entry>();
     e->target = target;
     e->node = followRunning ? static_cast<Node*>(target) : nullptr;
@@ -95,18 +100,28 @@ void Scheduler::unschedule(const std::string& key, Ref* target) {
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
-    if (auto* node = dynamic_cast<Node*>(target)) {
+    auto* node = dynamic_cast<Node*>(target);
+    // Its own timers may be all that keeps the target; it goes when they all have.
+    RefPtr<Ref> keep;
+    if (node ? !node->timerEntries_.empty() : byTarget_.count(target) > 0) keep = keepAlive(target);
+    if (node) {
         // Each kill takes its entry off the node's list, first to last.
         while (!node->timerEntries_.empty()) kill(node->timerEntries_.front());
     } else if (auto* list = entriesOf(target)) {
         std::vector<Entry*> gone = *list;
+        // Releases may reach in and remove some of these; their slots stay until the walk ends.
+        ++holdSweep_;
         for (Entry* e : gone) kill(e);
+        --holdSweep_;
     }
     sweep(false);
 }
 
 void Scheduler::unscheduleAll() {
-    for (auto& e : entries_) kill(e.get());
+    // Walked by index with the slots held: releases destroy nodes whose removals reach in here.
+    ++holdSweep_;
+    for (std::size_t i = 0; i < entries_.size(); ++i) kill(entries_[i].get());
+    --holdSweep_;
     sweep(true);
 }
 

@@ -2,7 +2,8 @@
 // runs; free entries (a service object that never enters a scene) fire whenever the main loop runs.
 // Entries added during a pass start counting on the next pass; removed ones are skipped at once.
 // A pass walks the entries by index (nothing is erased while it runs), and each target's entries
-// are indexed, so scheduling and removing cost the same however many timers exist.
+// are indexed, so scheduling and removing cost the same however many timers exist. Removals walk
+// the same way and keep their target alive until done: a callback let go may destroy anything.
 #pragma once
 
 #include <cstddef>

@@ -305,13 +305,12 @@ void SceneRenderer::collect(engine::Node* node, const AffineTransform& parent, i
         childClip = static_cast<int>(clips_.size()) - 1;
     }
 
-    const auto& children = node->getChildren();
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        collect(children[i], t, childClip);
+    const auto children = node->getChildren();
+    auto it = children.begin();
+    for (; it != children.end() && (*it)->getLocalZOrder() < 0; ++it) collect(*it, t, childClip);
     if (draws && node->getOpacity() > 0)
         commands_.push_back({node->getGlobalZOrder(), kind, node, t, clip});
-    for (; i < children.size(); ++i) collect(children[i], t, childClip);
+    for (; it != children.end(); ++it) collect(*it, t, childClip);
 }
 
 void SceneRenderer::draw(const Command& c) {
