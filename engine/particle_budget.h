@@ -11,8 +11,8 @@ namespace engine {
 class ParticleBudget {
 public:
     // Far above what the game's own files need at once (a few dozen particles in a handful of
-    // systems), and small enough that a frame of a full budget costs some microseconds and its
-    // particles a few hundred kilobytes.
+    // systems), and small enough that a full budget costs a frame a few microseconds and holds
+    // under a hundred kilobytes of particles.
     static constexpr std::size_t kMostParticles = 500;
     static constexpr int kMostSystems = 16;
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <set>
 #include <pugixml.hpp>
+#include <set>
 
 #include "engine/assets.h"
 #include "engine/log.h"
@@ -64,8 +64,9 @@ bool readManifestEntry(const std::string& path, Values& out) {
 }
 
 // The most a particle file can sensibly ask for. The game's own files lie well inside: their
-// systems hold at most 40 particles living at most a second, 54 points across.
-constexpr float kMostParticles = 500;   // a system's
+// systems hold at most 40 particles, emit at most 80 a second, and their particles live at most
+// a second and grow to some 70 points across.
+constexpr float kMostInASystem = 500;   // particles
 constexpr float kMostRate = 500;        // particles a second
 constexpr float kLongestDuration = 60;  // seconds (-1 emits for ever)
 constexpr float kLongestLife = 30;      // seconds, and as much again of variance
@@ -193,10 +194,10 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     life_ = read.number("particleLifespan", 0, 0, kLongestLife);
     lifeVar_ = read.number("particleLifespanVariance", 0, 0, kLongestLife);
     positionType_ = positionTypeFrom(read.code("positionType", 0, kLargestCode));
-    maxParticles_ = static_cast<int>(read.number("maxParticles", 0, 0, kMostParticles));
+    maxParticles_ = static_cast<int>(read.number("maxParticles", 0, 0, kMostInASystem));
     float rate = read.number("emissionRate", 0, 0, kMostRate);
     // Without a rate, the maximum over a life; a very short life must not make it a flood.
-    emissionRate_ = rate > 0     ? rate
+    emissionRate_ = rate > 0    ? rate
                     : life_ > 0 ? std::min(static_cast<float>(maxParticles_) / life_, kMostRate)
                                 : 0;
     angle_ = read.number("angle", 0, -kMostDegrees, kMostDegrees);

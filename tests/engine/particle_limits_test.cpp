@@ -131,50 +131,52 @@ using PT = ParticleSystem::PositionType;
 INSTANTIATE_TEST_SUITE_P(
     Particles, ParticleHostileFile,
     ::testing::Values(
-        HostileCase{"1e9 of everything", "huge",
-                    {{"duration", "1e9"},
-                     {"maxParticles", "1e9"},
-                     {"emissionRate", "1e9"},
-                     {"particleLifespan", "1e9"},
-                     {"particleLifespanVariance", "1e9"},
-                     {"speed", "1e9"},
-                     {"gravityy", "1e9"},
-                     {"radialAcceleration", "1e9"},
-                     {"startParticleSize", "1e9"},
-                     {"finishParticleSize", "1e9"},
-                     {"rotationEnd", "1e9"},
-                     {"startColorAlpha", "1e9"}},
-                    {"duration 1e+09 clamped to 60", "maxParticles 1e+09 clamped to 500",
-                     "emissionRate 1e+09 clamped to 500", "particleLifespan 1e+09 clamped to 30",
-                     "particleLifespanVariance 1e+09 clamped to 30", "speed 1e+09 clamped to 10000",
-                     "gravityy 1e+09 clamped to 10000",
-                     "radialAcceleration 1e+09 clamped to 10000",
-                     "startParticleSize 1e+09 clamped to 256",
-                     "finishParticleSize 1e+09 clamped to 256", "rotationEnd 1e+09 clamped to 3600",
-                     "startColorAlpha 1e+09 clamped to 1"},
-                    500,
-                    500,
-                    60,
-                    30,
-                    30,
-                    PT::FREE},
-        HostileCase{"NaN: each key its default", "nan",
+        HostileCase{
+            "1e9 of everything",
+            "huge",
+            {{"duration", "1e9"},
+             {"maxParticles", "1e9"},
+             {"emissionRate", "1e9"},
+             {"particleLifespan", "1e9"},
+             {"particleLifespanVariance", "1e9"},
+             {"speed", "1e9"},
+             {"gravityy", "1e9"},
+             {"radialAcceleration", "1e9"},
+             {"startParticleSize", "1e9"},
+             {"finishParticleSize", "1e9"},
+             {"rotationEnd", "1e9"},
+             {"startColorAlpha", "1e9"}},
+            {"duration 1e+09 clamped to 60", "maxParticles 1e+09 clamped to 500",
+             "emissionRate 1e+09 clamped to 500", "particleLifespan 1e+09 clamped to 30",
+             "particleLifespanVariance 1e+09 clamped to 30", "speed 1e+09 clamped to 10000",
+             "gravityy 1e+09 clamped to 10000", "radialAcceleration 1e+09 clamped to 10000",
+             "startParticleSize 1e+09 clamped to 256", "finishParticleSize 1e+09 clamped to 256",
+             "rotationEnd 1e+09 clamped to 3600", "startColorAlpha 1e+09 clamped to 1"},
+            500,
+            500,
+            60,
+            30,
+            30,
+            PT::FREE},
+        HostileCase{"NaN: each key its default",
+                    "nan",
                     {{"maxParticles", "40"},
                      {"particleLifespan", "nan"},
                      {"duration", "NaN"},
                      {"speed", "nan"},
                      {"positionType", "nan"},
                      {"startColorRed", "nan"}},
-                    {"particleLifespan is not a number, 0 used", "duration is not a number, -1 used",
-                     "positionType is not a number, 0 used", "speed is not a number, 0 used",
-                     "startColorRed is not a number, 1 used"},
+                    {"particleLifespan is not a number, 0 used",
+                     "duration is not a number, -1 used", "positionType is not a number, 0 used",
+                     "speed is not a number, 0 used", "startColorRed is not a number, 1 used"},
                     40,
                     0,
                     -1,
                     0,
                     0,
                     PT::FREE},
-        HostileCase{"infinity: the bound on its side", "inf",
+        HostileCase{"infinity: the bound on its side",
+                    "inf",
                     {{"maxParticles", "inf"},
                      {"emissionRate", "inf"},
                      {"particleLifespan", "1"},
@@ -190,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     0,
                     PT::FREE},
-        HostileCase{"negative: nothing below nothing", "negative",
+        HostileCase{"negative: nothing below nothing",
+                    "negative",
                     {{"maxParticles", "-5"},
                      {"emissionRate", "-3"},
                      {"particleLifespan", "-1"},
@@ -208,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     0,
                     PT::FREE},
-        HostileCase{"no rate and a tiny life: the maximum over a life, within the most a second", "tiny",
+        HostileCase{"no rate and a tiny life: the maximum over a life, within the most a second",
+                    "tiny",
                     {{"maxParticles", "400"}, {"particleLifespan", "0.001"}, {"speed", "fast"}},
                     {"speed is not a number, 0 used"},
                     400,
@@ -244,9 +248,8 @@ TEST_F(ParticleLimitsTest, TheGamesOwnFilesReadAsTheyAreAndReportNothing) {
 // ---- A scene's budget
 
 TEST_F(ParticleLimitsTest, LiveParticlesOfAScenePauseEmissionAtTheBound) {
-    const std::string path = write("flood", {{"maxParticles", "500"},
-                                             {"emissionRate", "500"},
-                                             {"particleLifespan", "0.5"}});
+    const std::string path = write(
+        "flood", {{"maxParticles", "500"}, {"emissionRate", "500"}, {"particleLifespan", "0.5"}});
     std::vector<ParticleSystem*> systems;
     for (int i = 0; i < 4; ++i) systems.push_back(emitter(path));
     const ParticleBudget& budget = scene->getParticleBudget();
@@ -276,8 +279,8 @@ TEST_F(ParticleLimitsTest, LiveParticlesOfAScenePauseEmissionAtTheBound) {
 
 TEST_F(ParticleLimitsTest, ASceneHoldsAtMostItsSystemsAndTheRestShowNothing) {
     // Endless: none of them would ever end by itself.
-    const std::string path =
-        write("endless", {{"maxParticles", "4"}, {"emissionRate", "60"}, {"particleLifespan", "5"}});
+    const std::string path = write(
+        "endless", {{"maxParticles", "4"}, {"emissionRate", "60"}, {"particleLifespan", "5"}});
     const ParticleBudget& budget = scene->getParticleBudget();
     const int extra = 5;
     for (int i = 0; i < ParticleBudget::kMostSystems + extra; ++i) emitter(path, true);

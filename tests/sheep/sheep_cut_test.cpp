@@ -4,7 +4,6 @@
 #include "sheep/sheep_cut.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -285,9 +284,8 @@ TEST(SheepCutScissors, EachSnipPuffsWoolThatIsGoneWithinASecond) {
     h.advance(1.0);
     EXPECT_TRUE(puffsOf(tool).empty());
     EXPECT_EQ(h.logLines().end(),
-              std::find_if(h.logLines().begin(), h.logLines().end(), [](const std::string& l) {
-                  return l.rfind("particle file", 0) == 0;
-              }));
+              std::find_if(h.logLines().begin(), h.logLines().end(),
+                           [](const std::string& l) { return l.rfind("particle file", 0) == 0; }));
 }
 
 // Files asking 1e9 of everything, from a real asset folder: held scissors snip on, but the
