@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <map>
 #include <pugixml.hpp>
+#include <set>
 
 #include "engine/assets.h"
 #include "engine/log.h"
+#include "engine/particle_budget.h"
+#include "engine/scene.h"
 
 namespace engine {
 
@@ -60,20 +63,91 @@ bool readManifestEntry(const std::string& path, Values& out) {
     return true;
 }
 
-float number(const Values& values, const char* key, float fallback) {
-    auto it = values.find(key);
-    if (it == values.end()) return fallback;
-    char* end = nullptr;
-    float v = std::strtof(it->second.c_str(), &end);
-    return end != it->second.c_str() && std::isfinite(v) ? v : fallback;
+// The most a particle file can sensibly ask for. The game's own files lie well inside: their
+// systems hold at most 40 particles, emit at most 80 a second, and their particles live at most
+// a second and grow to some 70 points across.
+constexpr float kMostInASystem = 500;   // particles
+constexpr float kMostRate = 500;        // particles a second
+constexpr float kLongestDuration = 60;  // seconds (-1 emits for ever)
+constexpr float kLongestLife = 30;      // seconds, and as much again of variance
+constexpr float kLargestSize = 256;     // points
+constexpr float kFarthest = 10000;      // points, points a second, points a second squared
+constexpr float kMostDegrees = 3600;    // degrees, degrees a second
+constexpr float kLargestCode = 65535;   // position and emitter types, blend factors
+constexpr int kFirstRoom = 64;
+
+// A report once made for a file stays made: a system the game makes anew for every snip reads its
+// file each time.
+bool firstReport(const std::string& source, const std::string& what) {
+    static std::set<std::string> made;
+    return made.insert(source + '\n' + what).second;
 }
 
-ParticleSystem::Color4F color(const Values& values, const std::string& prefix, float fallback) {
-    return {number(values, (prefix + "Red").c_str(), fallback),
-            number(values, (prefix + "Green").c_str(), fallback),
-            number(values, (prefix + "Blue").c_str(), fallback),
-            number(values, (prefix + "Alpha").c_str(), fallback)};
-}
+// Reads the numbers of one description, each within what a file can sensibly ask for; a value
+// outside is reported once for the file and key.
+class Reader {
+public:
+    Reader(const Values& values, const std::string& file, const std::string& source)
+        : values_(values), file_(file), source_(source) {}
+
+    // Within [low, high]: beyond is clamped; a text that is no number (or NaN) is the fallback.
+    float number(const char* key, float fallback, float low, float high) const {
+        double v = 0;
+        const std::string* text = nullptr;
+        if (!parse(key, v, text)) return fallback;
+        if (std::isnan(v)) {
+            if (firstReport(source_, std::string(key) + '\n' + *text))
+                log("particle file %s: %s is not a number, %g used", file_.c_str(), key,
+                    static_cast<double>(fallback));
+            return fallback;
+        }
+        // Read as before, so a value inside comes out exactly as the file has it.
+        if (v >= low && v <= high) return std::strtof(text->c_str(), nullptr);
+        const float clamped = v < low ? low : high;
+        if (firstReport(source_, std::string(key) + '\n' + *text))
+            log("particle file %s: %s %g clamped to %g", file_.c_str(), key, v,
+                static_cast<double>(clamped));
+        return clamped;
+    }
+
+    // A code such as a position type: one that is no number or lies outside [0, high] is the
+    // fallback (what the system does with a code it does not know).
+    float code(const char* key, float fallback, float high) const {
+        double v = 0;
+        const std::string* text = nullptr;
+        if (!parse(key, v, text)) return fallback;
+        if (std::isnan(v)) return number(key, fallback, 0, high);
+        if (v >= 0 && v <= high) return std::strtof(text->c_str(), nullptr);
+        if (firstReport(source_, std::string(key) + '\n' + *text))
+            log("particle file %s: %s %g out of range, %g used", file_.c_str(), key, v,
+                static_cast<double>(fallback));
+        return fallback;
+    }
+
+    ParticleSystem::Color4F color(const std::string& prefix, float fallback, float low,
+                                  float high) const {
+        auto channel = [&](const char* name) {
+            return number((prefix + name).c_str(), fallback, low, high);
+        };
+        return {channel("Red"), channel("Green"), channel("Blue"), channel("Alpha")};
+    }
+
+private:
+    // False for a missing key. A text that does not start with a number reads as NaN.
+    bool parse(const char* key, double& v, const std::string*& text) const {
+        auto it = values_.find(key);
+        if (it == values_.end()) return false;
+        text = &it->second;
+        char* end = nullptr;
+        v = std::strtod(it->second.c_str(), &end);
+        if (end == it->second.c_str()) v = std::nan("");
+        return true;
+    }
+
+    const Values& values_;
+    const std::string& file_;
+    const std::string& source_;
+};
 
 float lerp(float a, float b, float t) {
     return a + (b - a) * t;
@@ -114,46 +188,52 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
         values.clear();
     }
 
-    duration_ = number(values, "duration", -1);
-    life_ = std::max(0.0f, number(values, "particleLifespan", 0));
-    lifeVar_ = std::max(0.0f, number(values, "particleLifespanVariance", 0));
-    positionType_ = positionTypeFrom(number(values, "positionType", 0));
-    maxParticles_ =
-        static_cast<int>(std::clamp(number(values, "maxParticles", 0), 0.0f, 100000.0f));
-    float rate = number(values, "emissionRate", 0);
-    emissionRate_ = rate > 0 ? rate : life_ > 0 ? static_cast<float>(maxParticles_) / life_ : 0;
-    angle_ = number(values, "angle", 0);
-    angleVar_ = number(values, "angleVariance", 0);
-    speed_ = number(values, "speed", 0);
-    speedVar_ = number(values, "speedVariance", 0);
-    gravity_ = {number(values, "gravityx", 0), number(values, "gravityy", 0)};
-    radialAccel_ = number(values, "radialAcceleration", 0);
-    radialAccelVar_ = number(values, "radialAccelVariance", 0);
-    tangentialAccel_ = number(values, "tangentialAcceleration", 0);
-    tangentialAccelVar_ = number(values, "tangentialAccelVariance", 0);
-    radial_ = number(values, "emitterType", 0) == 1;
-    maxRadius_ = number(values, "maxRadius", 0);
-    maxRadiusVar_ = number(values, "maxRadiusVariance", 0);
-    minRadius_ = number(values, "minRadius", 0);
-    minRadiusVar_ = number(values, "minRadiusVariance", 0);
-    turn_ = number(values, "rotatePerSecond", 0);
-    turnVar_ = number(values, "rotatePerSecondVariance", 0);
-    sourceVar_ = {number(values, "sourcePositionVariancex", 0),
-                  number(values, "sourcePositionVariancey", 0)};
-    startSize_ = number(values, "startParticleSize", 0);
-    startSizeVar_ = number(values, "startParticleSizeVariance", 0);
-    endSize_ = number(values, "finishParticleSize", -1);
-    endSizeVar_ = number(values, "finishParticleSizeVariance", 0);
-    startRotation_ = number(values, "rotationStart", 0);
-    startRotationVar_ = number(values, "rotationStartVariance", 0);
-    endRotation_ = number(values, "rotationEnd", 0);
-    endRotationVar_ = number(values, "rotationEndVariance", 0);
-    startColor_ = color(values, "startColor", 1);
-    startColorVar_ = color(values, "startColorVariance", 0);
-    endColor_ = color(values, "finishColor", 1);
-    endColorVar_ = color(values, "finishColorVariance", 0);
+    source_ = full.empty() ? "manifest:" + plistFile : full;
+    const Reader read(values, plistFile, source_);
+    duration_ = read.number("duration", -1, -1, kLongestDuration);
+    life_ = read.number("particleLifespan", 0, 0, kLongestLife);
+    lifeVar_ = read.number("particleLifespanVariance", 0, 0, kLongestLife);
+    positionType_ = positionTypeFrom(read.code("positionType", 0, kLargestCode));
+    maxParticles_ = static_cast<int>(read.number("maxParticles", 0, 0, kMostInASystem));
+    float rate = read.number("emissionRate", 0, 0, kMostRate);
+    // Without a rate, the maximum over a life; a very short life must not make it a flood.
+    emissionRate_ = rate > 0    ? rate
+                    : life_ > 0 ? std::min(static_cast<float>(maxParticles_) / life_, kMostRate)
+                                : 0;
+    angle_ = read.number("angle", 0, -kMostDegrees, kMostDegrees);
+    angleVar_ = read.number("angleVariance", 0, -kMostDegrees, kMostDegrees);
+    speed_ = read.number("speed", 0, -kFarthest, kFarthest);
+    speedVar_ = read.number("speedVariance", 0, -kFarthest, kFarthest);
+    gravity_ = {read.number("gravityx", 0, -kFarthest, kFarthest),
+                read.number("gravityy", 0, -kFarthest, kFarthest)};
+    radialAccel_ = read.number("radialAcceleration", 0, -kFarthest, kFarthest);
+    radialAccelVar_ = read.number("radialAccelVariance", 0, -kFarthest, kFarthest);
+    tangentialAccel_ = read.number("tangentialAcceleration", 0, -kFarthest, kFarthest);
+    tangentialAccelVar_ = read.number("tangentialAccelVariance", 0, -kFarthest, kFarthest);
+    radial_ = read.code("emitterType", 0, kLargestCode) == 1;
+    maxRadius_ = read.number("maxRadius", 0, -kFarthest, kFarthest);
+    maxRadiusVar_ = read.number("maxRadiusVariance", 0, -kFarthest, kFarthest);
+    minRadius_ = read.number("minRadius", 0, -kFarthest, kFarthest);
+    minRadiusVar_ = read.number("minRadiusVariance", 0, -kFarthest, kFarthest);
+    turn_ = read.number("rotatePerSecond", 0, -kMostDegrees, kMostDegrees);
+    turnVar_ = read.number("rotatePerSecondVariance", 0, -kMostDegrees, kMostDegrees);
+    sourceVar_ = {read.number("sourcePositionVariancex", 0, -kFarthest, kFarthest),
+                  read.number("sourcePositionVariancey", 0, -kFarthest, kFarthest)};
+    startSize_ = read.number("startParticleSize", 0, 0, kLargestSize);
+    startSizeVar_ = read.number("startParticleSizeVariance", 0, -kLargestSize, kLargestSize);
+    // -1: as large as it started.
+    endSize_ = read.number("finishParticleSize", -1, -1, kLargestSize);
+    endSizeVar_ = read.number("finishParticleSizeVariance", 0, -kLargestSize, kLargestSize);
+    startRotation_ = read.number("rotationStart", 0, -kMostDegrees, kMostDegrees);
+    startRotationVar_ = read.number("rotationStartVariance", 0, -kMostDegrees, kMostDegrees);
+    endRotation_ = read.number("rotationEnd", 0, -kMostDegrees, kMostDegrees);
+    endRotationVar_ = read.number("rotationEndVariance", 0, -kMostDegrees, kMostDegrees);
+    startColor_ = read.color("startColor", 1, 0, 1);
+    startColorVar_ = read.color("startColorVariance", 0, -1, 1);
+    endColor_ = read.color("finishColor", 1, 0, 1);
+    endColorVar_ = read.color("finishColorVariance", 0, -1, 1);
     // GL_ONE as the destination factor: the colours add up.
-    additive_ = number(values, "blendFuncDestination", 0) == 1;
+    additive_ = read.code("blendFuncDestination", 0, kLargestCode) == 1;
     textureFile_.clear();
     if (auto it = values.find("textureFileName"); it != values.end() && !it->second.empty()) {
         // A picture named in the file lies beside it.
@@ -164,7 +244,9 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     }
     random_ = seedFor(plistFile);
     particles_.clear();
-    particles_.reserve(static_cast<std::size_t>(std::min(maxParticles_, 1024)));
+    // Room grows with need, up to the maximum: a system that the scene keeps from emitting costs
+    // little.
+    particles_.reserve(static_cast<std::size_t>(std::min(maxParticles_, kFirstRoom)));
 
     scheduleUpdate();
     resetSystem();
@@ -178,6 +260,46 @@ void ParticleSystem::resetSystem() {
     sinceStop_ = 0;
     emitDebt_ = 0;
     particles_.clear();
+    settleBudget();
+}
+
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    Scene* scene = nullptr;
+    for (Node* n = getParent(); n && !scene; n = n->getParent()) scene = dynamic_cast<Scene*>(n);
+    if (!scene) return;
+    budget_ = &scene->getParticleBudget();
+    admitted_ = budget_->admitSystem();
+    if (!admitted_ && firstReport(source_, "systems"))
+        log("particle file %s: the scene already holds %d particle systems; this one shows "
+            "nothing",
+            file_.c_str(), ParticleBudget::kMostSystems);
+    settleBudget();
+}
+
+void ParticleSystem::onExit() {
+    if (budget_) {
+        budget_->removeParticles(charged_);
+        if (admitted_) budget_->releaseSystem();
+    }
+    budget_ = nullptr;
+    charged_ = 0;
+    admitted_ = false;
+    Node::onExit();
+}
+
+void ParticleSystem::settleBudget() {
+    if (!budget_) return;
+    budget_->removeParticles(charged_);
+    charged_ = particles_.size();
+    budget_->addParticles(charged_);
+}
+
+void ParticleSystem::finish() {
+    finished_ = true;
+    particles_.clear();
+    settleBudget();
+    if (autoRemove_) removeFromParentAndCleanup(true);
 }
 
 void ParticleSystem::stopSystem() {
@@ -254,13 +376,22 @@ void ParticleSystem::addParticle(const Vec2& origin) {
     p.size = p.startSize;
     p.rotation = p.startRotation;
     p.color = p.startColor;
+    if (particles_.size() == particles_.capacity())
+        particles_.reserve(std::min(static_cast<std::size_t>(maxParticles_),
+                                    std::max<std::size_t>(kFirstRoom, 2 * particles_.capacity())));
     particles_.push_back(p);
 }
 
 void ParticleSystem::update(float dt) {
+    if (finished_) return;
+    // Refused by its scene: nothing to show, so an auto-removing system goes at once.
+    if (budget_ && !admitted_) {
+        finish();
+        return;
+    }
     // A system without a description shows nothing and never ends: whoever keeps a pointer to it
     // may still show, hide or move it.
-    if (!valid_ || finished_) return;
+    if (!valid_) return;
 
     // Living particles age and move; the dead go.
     std::size_t alive = 0;
@@ -289,17 +420,24 @@ void ParticleSystem::update(float dt) {
         ++alive;
     }
     particles_.resize(alive);
+    settleBudget();
 
     if (active_) {
         elapsed_ += dt;
-        const auto room = static_cast<std::size_t>(maxParticles_);
+        const auto most = static_cast<std::size_t>(maxParticles_);
+        const std::size_t room =
+            budget_ ? std::min(most, particles_.size() + budget_->particlesLeft()) : most;
         emitDebt_ += static_cast<double>(dt) * emissionRate_;
         const Vec2 origin = emitDebt_ + kTimeEpsilon >= 1 ? currentOrigin() : Vec2();
         while (emitDebt_ + kTimeEpsilon >= 1 && particles_.size() < room) {
             addParticle(origin);
             emitDebt_ -= 1;
         }
-        // A full system does not save up particles for later.
+        settleBudget();
+        if (room < most && emitDebt_ + kTimeEpsilon >= 1 && firstReport(source_, "particles"))
+            log("particle file %s: the scene already holds %zu particles; emission waits",
+                file_.c_str(), ParticleBudget::kMostParticles);
+        // A full system, or a full scene, does not save up particles for later.
         if (particles_.size() >= room) emitDebt_ = std::min(emitDebt_, 1.0);
         if (duration_ >= 0 && elapsed_ + kTimeEpsilon >= duration_) stopSystem();
         return;
@@ -307,9 +445,7 @@ void ParticleSystem::update(float dt) {
     sinceStop_ += dt;
     // The last particle emitted lives at most life + its variance.
     if (sinceStop_ + kTimeEpsilon < life_ + lifeVar_) return;
-    finished_ = true;
-    particles_.clear();
-    if (autoRemove_) removeFromParentAndCleanup(true);
+    finish();
 }
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 // and angle, gravity with radial and tangential acceleration or a radial emitter's circling, size,
 // colour and rotation from start to finish, each with its variance). It simulates its particles on
 // the frame loop; drawing them is the renderer's. Its randomness is its own, so it never disturbs
-// the draws the game makes.
+// the draws the game makes. Every number a file gives is kept within what a particle file can
+// sensibly ask for, and a system running in a scene shares the scene's ParticleBudget, so no file
+// makes a scene slow or big.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,8 @@
 #include "engine/node.h"
 
 namespace engine {
+
+class ParticleBudget;
 
 class ParticleSystem : public Node {
 public:
@@ -48,7 +52,9 @@ public:
         Color4F color;
     };
 
-    // A missing or unreadable file gives an empty system that never finishes (logged once).
+    // A missing or unreadable file gives an empty system that never finishes (logged once). A
+    // value outside what a file can sensibly ask for is clamped (a code or a text that is no
+    // number gets its default), and logged once for the file and key.
     static ParticleSystem* create(const std::string& plistFile);
     bool initWithFile(const std::string& plistFile);
 
@@ -87,6 +93,11 @@ public:
     }
 
     void update(float dt) override;
+    // In a scene, emission waits while the scene holds its most particles, and a system that
+    // enters a scene already holding its most systems shows nothing and finishes at its next
+    // frame. Leaving the scene gives its place and particles back.
+    void onEnter() override;
+    void onExit() override;
 
 private:
     ParticleSystem() = default;
@@ -94,6 +105,9 @@ private:
     float spread();  // uniform in [-1, 1)
     // The emitter's origin in the frame living particles keep their places in.
     Vec2 currentOrigin() const;
+    // Brings the scene's count of this system's particles up to date.
+    void settleBudget();
+    void finish();
 
     std::string file_;
     std::string textureFile_;
@@ -120,6 +134,13 @@ private:
     Color4F startColor_, startColorVar_{0, 0, 0, 0}, endColor_, endColorVar_{0, 0, 0, 0};
     std::vector<Particle> particles_;
     std::uint32_t random_ = 1;
+
+    // The budget of the scene this system runs in (null outside one), and what it counts of ours.
+    ParticleBudget* budget_ = nullptr;
+    std::size_t charged_ = 0;
+    bool admitted_ = false;
+    // Where this system's reports are remembered: a file's full path, or its manifest entry.
+    std::string source_;
 };
 
 }  // namespace engine

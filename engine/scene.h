@@ -6,6 +6,7 @@
 
 #include "engine/event.h"
 #include "engine/node.h"
+#include "engine/particle_budget.h"
 
 namespace engine {
 
@@ -14,8 +15,15 @@ public:
     static Scene* create();
     bool init() override;
 
+    // What the particle systems running in this scene share.
+    ParticleBudget& getParticleBudget() { return particleBudget_; }
+    const ParticleBudget& getParticleBudget() const { return particleBudget_; }
+
 protected:
     Scene();
+
+private:
+    ParticleBudget particleBudget_;
 };
 
 class Layer : public Node {

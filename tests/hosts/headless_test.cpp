@@ -394,6 +394,31 @@ TEST_F(HeadlessHost, HelpListsTheScriptCommandsItsErrorsPointAt) {
         << bad.err;
 }
 
+// Map, sheep yard, the woolly sheep 2, its shearing, and the scissors held: the first snip (a
+// third of a second in) puffs wool, and the dump a few frames later counts it.
+TEST_F(HeadlessHost, DumpCountsTheWoolPuffOfASnipInTheShearingGame) {
+    HostRun r = run({"--now", "2026-06-01T10:00:00", "--store", "sheep_2_status=3", "--script", "-",
+                     "--seconds", "30"},
+                    "at 9 tap 512 331\n"      // the title's start
+                    "at 13 tap 872 284\n"     // the lambs: the sheep yard
+                    "at 17 tap 512 334\n"     // sheep 2
+                    "+0.5 tap 597 100\n"      // shearing
+                    "+1.5 down 1 150 180\n"   // a finger on the scissors
+                    "+0.4 dump\n+0 quit\n");  // four frames after the first snip
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto dumps = records(r, "dump");
+    ASSERT_EQ(dumps.size(), 1u);
+    const Json::Value* tool = findClass(dumps[0]["tree"], "scissors");
+    ASSERT_NE(tool, nullptr) << "the shearing game is not open";
+    const Json::Value* puff = findClass(*tool, "ParticleSystem");
+    ASSERT_NE(puff, nullptr) << "no snip yet";
+    EXPECT_TRUE((*puff)["visible"].asBool());
+    EXPECT_GT((*puff)["particles"].asInt(), 0);
+    EXPECT_LE((*puff)["particles"].asInt(), 24);
+    for (const Json::Value& line : records(r, "log"))
+        EXPECT_NE(line["text"].asString().rfind("particle file", 0), 0u) << line["text"];
+}
+
 TEST_F(HeadlessHost, MalformedScriptLineStopsTheRunBeforeAnythingRuns) {
     const char* kBad[] = {
         "at 1 jump",

@@ -4,13 +4,18 @@
 #include "sheep/sheep_cut.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/assets.h"
 #include "engine/clip_node.h"
 #include "engine/menu.h"
+#include "engine/particle_budget.h"
 #include "engine/particle_system.h"
 #include "engine/platform.h"
 #include "engine/sprite.h"
@@ -242,6 +247,100 @@ TEST(SheepCutScissors, HeldScissorsSnipInALoopAndLeaveCutWoolBehind) {
     h.advance(1.0);
     const std::vector<std::string> after = h.effectsPlayed();
     EXPECT_EQ(std::count(after.begin(), after.end(), "snd/sfx/scissors.wav"), snips);
+}
+
+// The particle systems among a node's children.
+std::vector<engine::ParticleSystem*> puffsOf(engine::Node* node) {
+    std::vector<engine::ParticleSystem*> out;
+    for (engine::Node* child : node->getChildren())
+        if (auto* p = dynamic_cast<engine::ParticleSystem*>(child)) out.push_back(p);
+    return out;
+}
+
+TEST(SheepCutScissors, EachSnipPuffsWoolThatIsGoneWithinASecond) {
+    GameHarness h;
+    sheep_cut* layer = openShearing(h, 1);
+    scissors* tool = layer->scissorsTool;
+    const engine::Vec2 at = yard_test::centreOf(tool);
+    h.touchDown(kFinger, at.x, at.y);
+    ASSERT_TRUE(h.runUntil([&] { return tool->cutParticle.get() != nullptr; }, 1.0)) << "no snip";
+    h.frames(3);
+    // Right after the snip its puff shows, from the file the game ships.
+    std::vector<engine::ParticleSystem*> puffs = puffsOf(tool);
+    ASSERT_EQ(puffs.size(), 1u);
+    EXPECT_EQ(puffs[0], tool->cutParticle.get());
+    EXPECT_EQ(puffs[0]->getFile(), "particle/cut.plist");
+    EXPECT_GT(puffs[0]->getParticleCount(), 0u);
+    EXPECT_LE(puffs[0]->getParticleCount(), 24u);
+    // Snipping on, each snip brings its own puff while the last ones fade.
+    h.advance(1.0);
+    puffs = puffsOf(tool);
+    EXPECT_GE(puffs.size(), 2u);
+    std::size_t live = 0;
+    for (const engine::ParticleSystem* p : puffs) live += p->getParticleCount();
+    EXPECT_GT(live, 0u);
+    h.touchUp(kFinger, at.x, at.y);
+    // A puff lasts 0.3 s and its last tuft 0.6 s more; then it goes by itself.
+    h.advance(1.0);
+    EXPECT_TRUE(puffsOf(tool).empty());
+    EXPECT_EQ(h.logLines().end(),
+              std::find_if(h.logLines().begin(), h.logLines().end(),
+                           [](const std::string& l) { return l.rfind("particle file", 0) == 0; }));
+}
+
+// Files asking 1e9 of everything, from a real asset folder: held scissors snip on, but the
+// scene never holds more than its budget, and each clamp is logged once however many snips read
+// the file.
+TEST(SheepCutScissors, AHostileWoolFileKeepsTheSceneSmall) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() / ("tuppel-hostile-wool-" + std::to_string(getpid()));
+    fs::create_directories(root / "particle");
+    {
+        std::ofstream out(root / "particle/cut.plist");
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n";
+        for (const char* key : {"duration", "maxParticles", "emissionRate", "particleLifespan",
+                                "particleLifespanVariance", "speed", "startParticleSize"})
+            out << "<key>" << key << "</key><real>1e9</real>\n";
+        out << "</dict></plist>\n";
+    }
+    {
+        GameHarness h;
+        engine::Assets::instance().setRoot(root.string());
+        sheep_cut* layer = openShearing(h, 1);
+        scissors* tool = layer->scissorsTool;
+        const engine::Vec2 at = yard_test::centreOf(tool);
+        h.touchDown(kFinger, at.x, at.y);
+        std::size_t most = 0, mostSystems = 0;
+        for (int f = 0; f < 20 * 60; ++f) {
+            h.frames(1);
+            std::size_t live = 0;
+            const std::vector<engine::ParticleSystem*> puffs = puffsOf(tool);
+            for (const engine::ParticleSystem* p : puffs) live += p->getParticleCount();
+            most = std::max(most, live);
+            mostSystems = std::max(mostSystems, puffs.size());
+        }
+        EXPECT_EQ(most, engine::ParticleBudget::kMostParticles);
+        // The one refused at its entry is gone with its next frame.
+        EXPECT_LE(mostSystems, static_cast<std::size_t>(engine::ParticleBudget::kMostSystems) + 1);
+        std::vector<std::string> reports;
+        for (const std::string& line : h.logLines())
+            if (line.rfind("particle file particle/cut.plist: ", 0) == 0) reports.push_back(line);
+        const std::vector<std::string> expected = {
+            "particle file particle/cut.plist: duration 1e+09 clamped to 60",
+            "particle file particle/cut.plist: particleLifespan 1e+09 clamped to 30",
+            "particle file particle/cut.plist: particleLifespanVariance 1e+09 clamped to 30",
+            "particle file particle/cut.plist: maxParticles 1e+09 clamped to 500",
+            "particle file particle/cut.plist: emissionRate 1e+09 clamped to 500",
+            "particle file particle/cut.plist: speed 1e+09 clamped to 10000",
+            "particle file particle/cut.plist: startParticleSize 1e+09 clamped to 256",
+            "particle file particle/cut.plist: the scene already holds 500 particles; emission "
+            "waits",
+            "particle file particle/cut.plist: the scene already holds 16 particle systems; this "
+            "one shows nothing"};
+        EXPECT_EQ(reports, expected);
+    }
+    fs::remove_all(root);
 }
 
 }  // namespace
