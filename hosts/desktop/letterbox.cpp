@@ -9,8 +9,6 @@ Letterbox Letterbox::fit(engine::Size design, int pictureW, int pictureH, int wi
                          int windowH) {
     Letterbox box;
     box.design = design;
-    box.pictureWidth = pictureW;
-    box.pictureHeight = pictureH;
     box.width = std::max(windowW, 0);
     box.height = std::max(windowH, 0);
     if (pictureW <= 0 || pictureH <= 0 || windowW <= 0 || windowH <= 0) return box;

@@ -13,8 +13,7 @@ struct Letterbox {
     // The picture's place in the window, in window pixels (whole pixels, so the bars are even
     // to a pixel).
     int x = 0, y = 0, width = 0, height = 0;
-    // The picture's size in pixels and in design points.
-    int pictureWidth = 0, pictureHeight = 0;
+    // What the picture shows, in design points.
     engine::Size design;
 
     // A picture of pictureW x pictureH pixels showing `design` points, fitted into a window of

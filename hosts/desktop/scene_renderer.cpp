@@ -110,6 +110,11 @@ bool contains(const SDL_FRect& outer, const SDL_FRect& inner) {
            inner.y + inner.h <= outer.y + outer.h;
 }
 
+SDL_FRect toFloat(const SDL_Rect& r) {
+    return SDL_FRect{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+                     static_cast<float>(r.h)};
+}
+
 SDL_FRect common(const SDL_FRect& a, const SDL_FRect& b) {
     float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
@@ -346,14 +351,15 @@ void SceneRenderer::drawSprite(const Command& c, const engine::Sprite& s) {
     if (!pixels) {
         drawPlaceholder(c.transform, size.width, size.height, s.getOpacity(), s.getPicturePath(),
                         seeThrough);
-        std::string name = shortName(s.getPicturePath());
-        const std::string& given = givenName(&s);
-        std::string tail = tailName(name);
-        if (!given.empty())
-            addCaption(c, 0, 0, size.width, size.height, given, "", false, s.getOpacity());
-        else
-            addCaption(c, 0, 0, size.width, size.height, name, tail == name ? "" : tail, false,
-                       s.getOpacity());
+        // The name the game gave it, else its picture's, with a shorter ending to fall back on.
+        std::string name = givenName(&s), brief;
+        if (name.empty()) {
+            name = shortName(s.getPicturePath());
+            brief = tailName(name);
+            if (brief == name) brief.clear();
+        }
+        addCaption(c, 0, 0, size.width, size.height, std::move(name), std::move(brief), false,
+                   s.getOpacity());
         return;
     }
     // The texture rectangle is in the picture's points, origin at its top-left.
@@ -538,11 +544,7 @@ void SceneRenderer::drawPlaceholder(const AffineTransform& t, float w, float h,
 
 void SceneRenderer::addCover(const Command& c, float x0, float y0, float x1, float y1) {
     SDL_FRect r = screenBounds(c.transform, x0, y0, x1, y1);
-    if (c.clip >= 0) {
-        const SDL_Rect& k = clips_[c.clip];
-        r = common(r, SDL_FRect{static_cast<float>(k.x), static_cast<float>(k.y),
-                                static_cast<float>(k.w), static_cast<float>(k.h)});
-    }
+    if (c.clip >= 0) r = common(r, toFloat(clips_[c.clip]));
     if (r.w > 0 && r.h > 0) covers_.push_back({r, drawOrder_});
 }
 
@@ -603,11 +605,7 @@ void SceneRenderer::drawCaptions() {
 
 bool SceneRenderer::placeCaption(const Caption& caption, float w, float h, SDL_FRect& out) const {
     SDL_FRect bounds = screen_;
-    if (caption.clip >= 0) {
-        const SDL_Rect& k = clips_[caption.clip];
-        bounds = common(bounds, SDL_FRect{static_cast<float>(k.x), static_cast<float>(k.y),
-                                          static_cast<float>(k.w), static_cast<float>(k.h)});
-    }
+    if (caption.clip >= 0) bounds = common(bounds, toFloat(clips_[caption.clip]));
     const SDL_FRect v = common(caption.box, bounds);
     if (v.w <= 0 || v.h <= 0) return false;
     // Hidden whole beneath something drawn later: its name would only mislead.
