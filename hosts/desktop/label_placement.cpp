@@ -1,6 +1,7 @@
 #include "label_placement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace desktop {
@@ -12,13 +13,17 @@ using Box = LabelPlacement::Box;
 // At most this many rows are tried inside a box for a name that finds its place taken.
 constexpr int kRows = 24;
 
-bool overlaps(const Box& a, const Box& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+// Edges that meet do not overlap, nor does a box poke out of another, by less than `slack`: the
+// rounding of a larger window's pixels makes neither of them.
+bool overlaps(const Box& a, const Box& b, float slack) {
+    return a.x + slack < b.x + b.w && b.x + slack < a.x + a.w && a.y + slack < b.y + b.h &&
+           b.y + slack < a.y + a.h;
 }
 
-bool contains(const Box& outer, const Box& inner) {
-    return outer.x <= inner.x && outer.y <= inner.y && inner.x + inner.w <= outer.x + outer.w &&
-           inner.y + inner.h <= outer.y + outer.h;
+bool contains(const Box& outer, const Box& inner, float slack) {
+    return outer.x <= inner.x + slack && outer.y <= inner.y + slack &&
+           inner.x + inner.w <= outer.x + outer.w + slack &&
+           inner.y + inner.h <= outer.y + outer.h + slack;
 }
 
 Box common(const Box& a, const Box& b) {
@@ -52,9 +57,14 @@ void LabelPlacement::addText(const Box& box) {
     if (!empty(box)) texts_.push_back(box);
 }
 
+float LabelPlacement::slack() const {
+    return unit_ / 1000;
+}
+
 bool LabelPlacement::hidden(const Box& box, std::size_t order) const {
-    return std::any_of(covers_.begin(), covers_.end(),
-                       [&](const Cover& c) { return c.order > order && contains(c.box, box); });
+    return std::any_of(covers_.begin(), covers_.end(), [&](const Cover& c) {
+        return c.order > order && contains(c.box, box, slack());
+    });
 }
 
 std::vector<LabelPlacement::Placed> LabelPlacement::place() const {
@@ -91,9 +101,9 @@ std::vector<LabelPlacement::Placed> LabelPlacement::place() const {
 bool LabelPlacement::fits(std::size_t index, const Box& at, const std::vector<Box>& taken) const {
     const Name& self = names_[index];
     for (const Box& t : taken)
-        if (overlaps(at, t)) return false;
+        if (overlaps(at, t, slack())) return false;
     for (const Cover& cover : covers_)
-        if (cover.order > self.order && overlaps(at, cover.box)) return false;
+        if (cover.order > self.order && overlaps(at, cover.box, slack())) return false;
     // Over another thing's box in sight the name would read as that thing's: only the boxes
     // around the part of its own box in sight (a background behind a button) may lie under it.
     const Box seen = common(self.box, self.bounds);
@@ -101,7 +111,7 @@ bool LabelPlacement::fits(std::size_t index, const Box& at, const std::vector<Bo
         if (j == index) continue;
         const Name& other = names_[j];
         const Box otherSeen = common(other.box, other.bounds);
-        if (!overlaps(at, otherSeen) || contains(otherSeen, seen)) continue;
+        if (!overlaps(at, otherSeen, slack()) || contains(otherSeen, seen, slack())) continue;
         if (hidden(at, other.order)) continue;
         return false;
     }
@@ -131,7 +141,7 @@ bool LabelPlacement::find(std::size_t index, Size size, const std::vector<Box>& 
     else
         xs = {v.x + (v.w - w) / 2};
     if (h <= v.h) {
-        int rows = std::clamp(static_cast<int>((v.h - h) / (h / 2)), 0, kRows);
+        int rows = std::clamp(static_cast<int>((v.h - h) / (h / 2) + 1e-4f), 0, kRows);
         ys.push_back(std::min(py, v.y + v.h - h));
         for (int r = 0; r <= rows; ++r)
             ys.push_back(rows == 0 ? v.y : v.y + (v.h - h) * static_cast<float>(r) / rows);
@@ -156,11 +166,14 @@ bool LabelPlacement::find(std::size_t index, Size size, const std::vector<Box>& 
         p.x = std::max(bounds.x, std::min(p.x, bounds.x + bounds.w - w));
         p.y = std::max(bounds.y, std::min(p.y, bounds.y + bounds.h - h));
     }
-    std::stable_sort(spots.begin(), spots.end(), [&](const Spot& a, const Spot& b) {
-        float da = (a.x - px) * (a.x - px) + (a.y - py) * (a.y - py);
-        float db = (b.x - px) * (b.x - px) + (b.y - py) * (b.y - py);
-        return da < db;
-    });
+    // Nearest first, by distances in steps of a hundredth of a design point: spots as far from
+    // the usual place as each other (left and right of it) keep their order at every window size,
+    // whatever the rounding of a larger window's pixels.
+    auto steps = [&](const Spot& p) {
+        return std::lround(std::hypot(p.x - px, p.y - py) / unit_ * 100);
+    };
+    std::stable_sort(spots.begin(), spots.end(),
+                     [&](const Spot& a, const Spot& b) { return steps(a) < steps(b); });
     for (const Spot& p : spots) {
         Box at{p.x, p.y, w, h};
         if (fits(index, at, taken)) {

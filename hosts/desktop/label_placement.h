@@ -55,6 +55,8 @@ private:
     };
     bool fits(std::size_t index, const Box& at, const std::vector<Box>& taken) const;
     bool find(std::size_t index, Size size, const std::vector<Box>& taken, Box& out) const;
+    // How far boxes may meet or poke out without counting: far below a pixel.
+    float slack() const;
     // Whether something drawn after `order` hides the whole of `box`.
     bool hidden(const Box& box, std::size_t order) const;
 
