@@ -152,6 +152,8 @@ bool index_page::init() {
                  12);
         const engine::Size item = startItem->getContentSize();
         engine::Sprite* play = engine::Sprite::create("img/xmas/barn_index_bt_play.png");
+        // Its own name, not the button's: one "start" on the button is enough.
+        play->setName("play");
         play->setPosition(item.width / 2, item.height / 2 + 20);
         startItem->addChild(play, 1);
         play->runAction(engine::RepeatForever::create(engine::Sequence::create(

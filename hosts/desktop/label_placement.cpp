@@ -98,24 +98,42 @@ std::vector<LabelPlacement::Placed> LabelPlacement::place() const {
     return placed;
 }
 
-bool LabelPlacement::fits(std::size_t index, const Box& at, const std::vector<Box>& taken) const {
+bool LabelPlacement::fits(const Box& at, const Obstacles& near) const {
+    for (const Box& box : near.always)
+        if (overlaps(at, box, slack())) return false;
+    for (const Cover& other : near.unlessHidden) {
+        if (!overlaps(at, other.box, slack())) continue;
+        const bool hiddenThere = std::any_of(
+            near.covers.begin(), near.covers.end(),
+            [&](const Cover& c) { return c.order > other.order && contains(c.box, at, slack()); });
+        if (!hiddenThere) return false;
+    }
+    return true;
+}
+
+LabelPlacement::Obstacles LabelPlacement::obstacles(std::size_t index, const Box& area,
+                                                    const std::vector<Box>& taken) const {
     const Name& self = names_[index];
+    Obstacles near;
     for (const Box& t : taken)
-        if (overlaps(at, t, slack())) return false;
-    for (const Cover& cover : covers_)
-        if (cover.order > self.order && overlaps(at, cover.box, slack())) return false;
+        if (overlaps(area, t, slack())) near.always.push_back(t);
+    for (const Cover& cover : covers_) {
+        if (!overlaps(area, cover.box, slack())) continue;
+        near.covers.push_back(cover);
+        if (cover.order > self.order) near.always.push_back(cover.box);
+    }
     // Over another thing's box in sight the name would read as that thing's: only the boxes
-    // around the part of its own box in sight (a background behind a button) may lie under it.
+    // around the part of its own box in sight (a background behind a button) may lie under it,
+    // and those hidden there beneath something drawn over them.
     const Box seen = common(self.box, self.bounds);
     for (std::size_t j = 0; j < names_.size(); ++j) {
         if (j == index) continue;
         const Name& other = names_[j];
         const Box otherSeen = common(other.box, other.bounds);
-        if (!overlaps(at, otherSeen, slack()) || contains(otherSeen, seen, slack())) continue;
-        if (hidden(at, other.order)) continue;
-        return false;
+        if (overlaps(area, otherSeen, slack()) && !contains(otherSeen, seen, slack()))
+            near.unlessHidden.push_back({otherSeen, other.order});
     }
-    return true;
+    return near;
 }
 
 bool LabelPlacement::find(std::size_t index, Size size, const std::vector<Box>& taken,
@@ -150,10 +168,11 @@ bool LabelPlacement::find(std::size_t index, Size size, const std::vector<Box>& 
     }
     struct Spot {
         float x, y;
+        long steps = 0;  // from the usual place
     };
     std::vector<Spot> spots;
     for (float x : xs)
-        for (float y : ys) spots.push_back({x, y});
+        for (float y : ys) spots.push_back({x, y, 0});
     if (w > v.w || h > v.h) {
         // A small box: its name may stand beside it.
         float cx = v.x + v.w / 2 - w / 2, cy = v.y + v.h / 2 - h / 2;
@@ -169,14 +188,21 @@ bool LabelPlacement::find(std::size_t index, Size size, const std::vector<Box>& 
     // Nearest first, by distances in steps of a hundredth of a design point: spots as far from
     // the usual place as each other (left and right of it) keep their order at every window size,
     // whatever the rounding of a larger window's pixels.
-    auto steps = [&](const Spot& p) {
-        return std::lround(std::hypot(p.x - px, p.y - py) / unit_ * 100);
-    };
+    for (Spot& p : spots) p.steps = std::lround(std::hypot(p.x - px, p.y - py) / unit_ * 100);
     std::stable_sort(spots.begin(), spots.end(),
-                     [&](const Spot& a, const Spot& b) { return steps(a) < steps(b); });
+                     [](const Spot& a, const Spot& b) { return a.steps < b.steps; });
+    // Only what lies where the spots are can be in the way.
+    Box area = {spots.front().x, spots.front().y, 0, 0};
+    for (const Spot& p : spots) {
+        const float x1 = std::max(area.x + area.w, p.x + w),
+                    y1 = std::max(area.y + area.h, p.y + h);
+        area.x = std::min(area.x, p.x), area.y = std::min(area.y, p.y);
+        area.w = x1 - area.x, area.h = y1 - area.y;
+    }
+    const Obstacles near = obstacles(index, area, taken);
     for (const Spot& p : spots) {
         Box at{p.x, p.y, w, h};
-        if (fits(index, at, taken)) {
+        if (fits(at, near)) {
             out = at;
             return true;
         }

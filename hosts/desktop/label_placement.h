@@ -53,7 +53,14 @@ private:
         Box box;
         std::size_t order;
     };
-    bool fits(std::size_t index, const Box& at, const std::vector<Box>& taken) const;
+    // What may stand in the way of a name within `area`.
+    struct Obstacles {
+        std::vector<Box> always;          // names and texts placed, things drawn over it
+        std::vector<Cover> unlessHidden;  // other things' boxes, free where covered
+        std::vector<Cover> covers;        // all that is drawn over something
+    };
+    Obstacles obstacles(std::size_t index, const Box& area, const std::vector<Box>& taken) const;
+    bool fits(const Box& at, const Obstacles& near) const;
     bool find(std::size_t index, Size size, const std::vector<Box>& taken, Box& out) const;
     // How far boxes may meet or poke out without counting: far below a pixel.
     float slack() const;
