@@ -168,19 +168,20 @@ bool LabelPlacement::find(std::size_t index, Size size, const std::vector<Box>& 
     }
     struct Spot {
         float x, y;
-        long steps = 0;  // from the usual place
+        long steps = 0;     // from the usual place
+        bool last = false;  // tried only when no other spot is free
     };
     std::vector<Spot> spots;
     for (float x : xs)
-        for (float y : ys) spots.push_back({x, y, 0});
-    if (w > v.w || h > v.h) {
-        // A small box: its name may stand beside it.
-        float cx = v.x + v.w / 2 - w / 2, cy = v.y + v.h / 2 - h / 2;
-        spots.push_back({cx, v.y - h - gap});
-        spots.push_back({cx, v.y + v.h + gap});
-        spots.push_back({v.x - w - gap, cy});
-        spots.push_back({v.x + v.w + gap, cy});
-    }
+        for (float y : ys) spots.push_back({x, y, 0, false});
+    // A small box's name may stand beside it; a larger one's only where nothing inside is free
+    // (two boxes over each other, neither showing a part of its own wide enough).
+    const bool beside = !(w > v.w || h > v.h);
+    const float cx = v.x + v.w / 2 - w / 2, cy = v.y + v.h / 2 - h / 2;
+    spots.push_back({cx, v.y - h - gap, 0, beside});
+    spots.push_back({cx, v.y + v.h + gap, 0, beside});
+    spots.push_back({v.x - w - gap, cy, 0, beside});
+    spots.push_back({v.x + v.w + gap, cy, 0, beside});
     for (Spot& p : spots) {
         p.x = std::max(bounds.x, std::min(p.x, bounds.x + bounds.w - w));
         p.y = std::max(bounds.y, std::min(p.y, bounds.y + bounds.h - h));
@@ -189,8 +190,9 @@ bool LabelPlacement::find(std::size_t index, Size size, const std::vector<Box>& 
     // the usual place as each other (left and right of it) keep their order at every window size,
     // whatever the rounding of a larger window's pixels.
     for (Spot& p : spots) p.steps = std::lround(std::hypot(p.x - px, p.y - py) / unit_ * 100);
-    std::stable_sort(spots.begin(), spots.end(),
-                     [](const Spot& a, const Spot& b) { return a.steps < b.steps; });
+    std::stable_sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) {
+        return a.last != b.last ? b.last : a.steps < b.steps;
+    });
     // Only what lies where the spots are can be in the way.
     Box area = {spots.front().x, spots.front().y, 0, 0};
     for (const Spot& p : spots) {

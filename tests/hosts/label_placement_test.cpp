@@ -106,6 +106,24 @@ TEST(LabelPlacement, ASmallBoxsNameStandsBesideItClearOfItsNeighbours) {
     EXPECT_NEAR(p->at.y + p->at.h / 2, 310, kName.h);
 }
 
+// Two pigs' boxes over each other, neither showing a part of its own wide enough for its name:
+// each name stands beside its own box, in neither box.
+TEST(LabelPlacement, BoxesOverEachOtherAreNamedBesideThem) {
+    LabelPlacement placement;
+    placement.clear(1);
+    const Box first{676, 395, 94, 84}, second{732, 395, 94, 84};
+    placement.addName(name(first, 1, 0, true));
+    placement.addName(name(second, 2, 0, true));
+    const auto placed = placement.place();
+    ASSERT_EQ(placed.size(), 2u);
+    for (const auto& p : placed) {
+        SCOPED_TRACE(p.name);
+        EXPECT_FALSE(overlaps(p.at, first));
+        EXPECT_FALSE(overlaps(p.at, second));
+    }
+    EXPECT_FALSE(overlaps(placed[0].at, placed[1].at));
+}
+
 // Scenes of overlapping boxes, covers and texts of the game, placed as at the launch size and in
 // windows up to two and a half times as large: the same names stand, in the same places scaled.
 TEST(LabelPlacement, EveryNamePlacedAtOneSizeIsPlacedAtALargerOneInTheSamePlace) {
