@@ -114,6 +114,45 @@ private:
     std::unique_ptr<desktop::SceneRenderer> renderer_;
 };
 
+// A window being resized draws its texts at a new size nearly every frame; each open size of a
+// large font holds megabytes, so only a few stay open, and a size closed draws as before when
+// it comes back.
+TEST(DesktopTextPainter, KeepsOnlyAFewFontSizesOpenAsTheSizesChange) {
+    ASSERT_EQ(TTF_Init(), 0);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    {
+        desktop::TextPainter painter(sdl);
+        if (painter.fontPath().empty()) GTEST_SKIP() << "no font";
+        const desktop::TextPainter::Text* text =
+            painter.get("Tuppel", 16, 0, desktop::TextAlign::Left);
+        ASSERT_NE(text, nullptr);
+        const int width16 = text->width, height16 = text->height;
+        std::size_t most = 0;
+        for (int pixels = 17; pixels <= 300; pixels += 2) {
+            ASSERT_NE(painter.get("Tuppel", pixels, 0, desktop::TextAlign::Left), nullptr);
+            painter.endFrame();
+            most = std::max(most, painter.openFonts());
+        }
+        EXPECT_LE(most, 6u);
+        // A frame drawing with more sizes than that keeps them all until it ends.
+        for (int pixels = 20; pixels < 40; ++pixels)
+            ASSERT_NE(painter.get("Barn", pixels, 0, desktop::TextAlign::Left), nullptr);
+        EXPECT_EQ(painter.openFonts(), 20u + 6u);
+        painter.endFrame();
+        EXPECT_LE(painter.openFonts(), 6u);
+        // Size 16 was closed long ago: a new text at it opens it again, the same size as before.
+        text = painter.get("Tuppel ", 16, 0, desktop::TextAlign::Left);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->height, height16);
+        EXPECT_GT(text->width, width16);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    TTF_Quit();
+}
+
 TEST_F(DesktopRenderer, SoapBubblesShowAsLightDotsAroundTheirEmitter) {
     // The soap the game ships, whose picture does not exist: soft dots stand in for it.
     auto* holder = engine::Node::create();

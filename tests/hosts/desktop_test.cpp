@@ -415,8 +415,8 @@ exit $code
 // covers the whole screen, and each return puts the window back where it stood at its own size,
 // with a window manager putting its frame around it (which moves the window by the frame's
 // borders unless they are allowed for) and with none.
-class FullScreenRoundTrip : public DesktopHost, public ::testing::WithParamInterface<const char*> {
-};
+class FullScreenRoundTrip : public DesktopHost,
+                            public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(FullScreenRoundTrip, LeavesTheWindowWhereItWas) {
     if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
