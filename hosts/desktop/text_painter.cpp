@@ -18,7 +18,7 @@ constexpr unsigned long kKeepFrames = 120;
 constexpr std::size_t kMaxEntries = 1024;
 // Font sizes kept open past the frame that drew with them: enough for the sizes a scene uses
 // at one window size.
-constexpr std::size_t kMaxFonts = 6;
+constexpr std::size_t kMaxFonts = 4;
 
 void closeFont(TTF_Font*& f) {
     if (f) TTF_CloseFont(f);

@@ -135,13 +135,13 @@ TEST(DesktopTextPainter, KeepsOnlyAFewFontSizesOpenAsTheSizesChange) {
             painter.endFrame();
             most = std::max(most, painter.openFonts());
         }
-        EXPECT_LE(most, 6u);
+        EXPECT_LE(most, 4u);
         // A frame drawing with more sizes than that keeps them all until it ends.
         for (int pixels = 20; pixels < 40; ++pixels)
             ASSERT_NE(painter.get("Barn", pixels, 0, desktop::TextAlign::Left), nullptr);
-        EXPECT_EQ(painter.openFonts(), 20u + 6u);
+        EXPECT_EQ(painter.openFonts(), 20u + 4u);
         painter.endFrame();
-        EXPECT_LE(painter.openFonts(), 6u);
+        EXPECT_LE(painter.openFonts(), 4u);
         // Size 16 was closed long ago: a new text at it opens it again, the same size as before.
         text = painter.get("Tuppel ", 16, 0, desktop::TextAlign::Left);
         ASSERT_NE(text, nullptr);
