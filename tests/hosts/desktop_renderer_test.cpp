@@ -201,12 +201,14 @@ TEST_F(DesktopRenderer, WoolShowsAsFilledTuftsAndSoapAsHollowBubbles) {
     std::filesystem::create_directories(root / "particle");
     engine::Assets::instance().setRoot(root.string());
     struct Row {
+        const char* file;
         const char* picture;
         bool filled;
     };
-    for (const Row& row : {Row{"wool.png", true}, Row{"bubble.png", false}}) {
+    for (const Row& row :
+         {Row{"one_tuft.plist", "wool.png", true}, Row{"one_bubble.plist", "bubble.png", false}}) {
         SCOPED_TRACE(row.picture);
-        const std::string name = std::string("one_") + row.picture + ".plist";
+        const std::string name = row.file;
         std::ofstream(root / "particle" / name)
             << "<plist version=\"1.0\"><dict>\n"
                "<key>duration</key><real>-1</real>\n"
