@@ -597,8 +597,9 @@ bool WindowHost::saveScreenshot(const std::string& file) {
                                 ok ? "rename failed" : engine::shortened(SDL_GetError()).c_str());
         return false;
     }
-    engine::printToTerminal(engine::TerminalStream::Out, "screenshot %s %dx%d colours %zu scene %s\n",
-                            file.c_str(), w, h, colours.size(), runningSceneName().c_str());
+    engine::printToTerminal(engine::TerminalStream::Out,
+                            "screenshot %s %dx%d colours %zu scene %s\n", file.c_str(), w, h,
+                            colours.size(), runningSceneName().c_str());
     return true;
 }
 

@@ -107,9 +107,9 @@ void TraceWriter::emit(const Json::Value& record) {
     } else if (file_) {
         *file_ << engine::terminalText(prettyLine(record));
     } else {
-        const bool written = pretty_ ? engine::writeTerminal(engine::TerminalStream::Out,
-                                                             prettyLine(record))
-                                     : engine::writeTerminalJson(compact(*writer_, record) + '\n');
+        const bool written =
+            pretty_ ? engine::writeTerminal(engine::TerminalStream::Out, prettyLine(record))
+                    : engine::writeTerminalJson(compact(*writer_, record) + '\n');
         failed_ = failed_ || !written;
         return;
     }
