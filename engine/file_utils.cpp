@@ -430,13 +430,13 @@ std::string checkDataFolder(const std::string& dir) {
     // The same folder gives the same message, with or without its separator.
     std::string name = dir;
     while (name.size() > 1 && name.back() == '/') name.pop_back();
-    // The folder is user text: it is shown with its control bytes escaped and cut short.
-    const std::string shown = printable(name);
+    // The folder is user text: it is cut short here, and escaped on its way to the terminal.
+    const std::string shown = shortened(name);
     const std::string unusable = "the data folder " + shown + " is not usable: ";
     std::string failed;
     int err = 0;
     if (!makeDirectories(dir, failed, err))
-        return unusable + "cannot create folder " + printable(failed) + ": " + errorText(err);
+        return unusable + "cannot create folder " + shortened(failed) + ": " + errorText(err);
     struct stat link, st;
     if (::lstat(name.c_str(), &link) != 0 || ::stat(name.c_str(), &st) != 0)
         return unusable + errorText(errno);

@@ -59,7 +59,8 @@ std::vector<std::string> removeStaleTemporaries(const std::string& dir,
 
 // Why `dir` cannot hold the game's data, or "" when it can: it is created when missing, and must
 // then be a folder owned by the user running the game that no other user can write in (a group
-// may). Both hosts refuse to start on an answer, which names the folder as printable() shows it.
+// may). Both hosts refuse to start on an answer, which names the folder cut as shortened() cuts
+// it; the terminal sink escapes it.
 std::string checkDataFolder(const std::string& dir);
 
 }  // namespace engine

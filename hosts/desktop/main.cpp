@@ -1,8 +1,8 @@
 // tuppel-desktop: the game in a window on a desktop.
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "engine/terminal.h"
 #include "hosts/common/cli.h"
 #include "hosts/common/script.h"
 #include "options.h"
@@ -18,24 +18,25 @@ extern "C" const char* __lsan_default_options() {
 int main(int argc, char** argv) {
     desktop::Options options = desktop::parseOptions(argc, argv);
     if (!options.error.empty()) {
-        std::fprintf(stderr, "tuppel-desktop: %s\n%s", options.error.c_str(), desktop::usageText());
+        engine::writeTerminal(engine::TerminalStream::Err,
+                              "tuppel-desktop: " + options.error + "\n" + desktop::usageText());
         return 2;
     }
     if (options.help) {
-        std::fputs(desktop::usageText(), stdout);
+        engine::writeTerminal(engine::TerminalStream::Out, desktop::usageText());
         return 0;
     }
     // Checked before a window opens, with the same words as the headless host.
     std::string problem = hosts::folderProblem(options.assets, options.data);
     if (!problem.empty()) {
-        std::fprintf(stderr, "tuppel-desktop: %s\n", problem.c_str());
+        engine::writeTerminal(engine::TerminalStream::Err, "tuppel-desktop: " + problem + "\n");
         return 2;
     }
     // The whole script is read before anything runs. Dumps are the headless host's trace.
     std::vector<hosts::HostEvent> events;
     std::string error;
     if (options.script && !hosts::loadScript(*options.script, events, error, {"dump"})) {
-        std::fprintf(stderr, "tuppel-desktop: %s\n", error.c_str());
+        engine::writeTerminal(engine::TerminalStream::Err, "tuppel-desktop: " + error + "\n");
         return 2;
     }
     desktop::WindowHost host(std::move(options), std::move(events));

@@ -4,16 +4,15 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "engine/file_utils.h"
+#include "engine/terminal.h"
 #include "hosts/common/cli.h"
 #include "hosts/common/script.h"
 #include "options.h"
@@ -25,10 +24,10 @@ namespace {
 constexpr int kUsageError = 2;
 
 int usageError(const std::string& message) {
-    std::fprintf(stderr,
-                 "tuppel-headless: %s\n"
-                 "(tuppel-headless --help lists the options and the script commands)\n",
-                 message.c_str());
+    engine::writeTerminal(engine::TerminalStream::Err,
+                          "tuppel-headless: " + message +
+                              "\n(tuppel-headless --help lists the options and the script "
+                              "commands)\n");
     return kUsageError;
 }
 
@@ -85,7 +84,7 @@ int main(int argc, char** argv) {
     headless::Options options = headless::parseOptions(argc, argv);
     if (!options.error.empty()) return usageError(options.error);
     if (options.help) {
-        std::fputs(headless::usageText(), stdout);
+        engine::writeTerminal(engine::TerminalStream::Out, headless::usageText());
         return 0;
     }
 
@@ -98,7 +97,7 @@ int main(int argc, char** argv) {
         !hosts::loadScript(*options.script, events, error, {"screenshot", "window"}, &tooLarge)) {
         // No option would mend a script too large: the one line says all.
         if (!tooLarge) return usageError(error);
-        std::fprintf(stderr, "tuppel-headless: %s\n", error.c_str());
+        engine::writeTerminal(engine::TerminalStream::Err, "tuppel-headless: " + error + "\n");
         return kUsageError;
     }
 
@@ -123,12 +122,12 @@ int main(int argc, char** argv) {
         file.open(options.trace, std::ios::binary | std::ios::trunc);
         if (!file) {
             const int err = errno;
-            return usageError("cannot write the trace " + hosts::printable(options.trace) + ": " +
+            return usageError("cannot write the trace " + hosts::shortened(options.trace) + ": " +
                               std::strerror(err));
         }
     }
-    std::ostream& out = options.trace.empty() ? std::cout : file;
-    headless::TraceWriter trace(out, options.pretty);
+    // Without a file the trace goes to standard output, through the terminal sink.
+    headless::TraceWriter trace(options.trace.empty() ? nullptr : &file, options.pretty);
 
     stopOnSignals();
     int code = headless::runSession(options, dataDir, events, trace);
@@ -138,7 +137,8 @@ int main(int argc, char** argv) {
         std::raise(gSignal);
     }
     if (trace.failed()) {
-        std::fprintf(stderr, "tuppel-headless: writing the trace failed\n");
+        engine::writeTerminal(engine::TerminalStream::Err,
+                              "tuppel-headless: writing the trace failed\n");
         return 1;
     }
     return code;

@@ -614,6 +614,34 @@ TEST_F(DesktopHost, UserTextInMessagesIsEscapedAndCutShort) {
     }
 }
 
+// Names that reach the window's output only once it runs (a screenshot's, the data and asset
+// folders in the game's log lines) are escaped there as in messages; the files keep their names.
+TEST_F(DesktopHost, ControlBytesInNamesTheRunPrintsReachNoStream) {
+    if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+    const std::string hostile = "\x1b]0;owned\a\x7f";
+    const std::string escaped = "\\x1B]0;owned\\x07\\x7F";
+    std::filesystem::create_directories(path("assets" + hostile + "/manifest/folder.json"));
+    const std::string script = "script" + hostile + ".txt";
+    write(script, "at 1 screenshot " + path("shot" + hostile + ".png") + "\n+0 screenshot " +
+                      path("none" + hostile + "/shot.png") + "\n");
+    HostRun r = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", kDesktop, "--data",
+                     path("data" + hostile), "--assets", path("assets" + hostile), "--script",
+                     path(script), "--fast"});
+    // The screenshot that cannot be written ends the run.
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_TRUE(std::filesystem::exists(path("shot" + hostile + ".png")));
+    for (const std::string* stream : {&r.out, &r.err})
+        EXPECT_EQ(stream->find_first_of("\x1b\a\x7f"), std::string::npos) << *stream;
+    EXPECT_NE(r.out.find("screenshot " + path("shot" + escaped + ".png") + " 1024x768 colours "),
+              std::string::npos)
+        << r.out;
+    for (const std::string& line :
+         {"cannot write the screenshot " + path("none" + escaped + "/shot.png") + " (",
+          "write file success: " + path("data" + escaped) + "/obj_json\n",
+          "asset manifest unreadable: " + path("assets" + escaped) + "/manifest/folder.json\n"})
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
+}
+
 // A folder other users can write in is refused before a window opens, with the command that
 // mends it; a group's folder is used (the run then stops for want of a display, exit 3).
 TEST_F(DesktopHost, RefusesADataFolderOtherUsersCanWriteInBeforeOpeningAWindow) {

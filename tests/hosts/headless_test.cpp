@@ -69,7 +69,8 @@ protected:
     }
 
     // Runs the host with `args` (and `input` on its standard input); the trace is read from
-    // "trace.jsonl" when the arguments name it, else from standard output.
+    // "trace.jsonl" when the arguments name it, else from standard output (and left as text with
+    // --pretty).
     HostRun run(const std::vector<std::string>& args, const std::string& input = "",
                 const std::vector<std::pair<std::string, std::string>>& env = {}) const {
         writeScript("stdin.txt", input);
@@ -98,9 +99,12 @@ protected:
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         r.out = slurp(out);
         r.err = slurp(err);
-        bool toFile = false;
-        for (const std::string& a : args) toFile = toFile || a == path("trace.jsonl");
-        r.trace = parseLines(toFile ? slurp(path("trace.jsonl")) : r.out);
+        bool toFile = false, pretty = false;
+        for (const std::string& a : args) {
+            toFile = toFile || a == path("trace.jsonl");
+            pretty = pretty || a == "--pretty";
+        }
+        if (toFile || !pretty) r.trace = parseLines(toFile ? slurp(path("trace.jsonl")) : r.out);
         return r;
     }
 
@@ -758,6 +762,53 @@ TEST_F(HeadlessHost, UserTextInMessagesIsEscapedAndCutShort) {
             }
         }
     }
+}
+
+// User text that reaches the trace through the game (the data folder in its log lines, the asset
+// folder in the manifest's, a --store key) is escaped on the trace for people, as in messages; the
+// JSON trace keeps the strings as they are, in JSON's own escapes, on standard output or in a file.
+TEST_F(HeadlessHost, ControlBytesInFoldersKeysAndNamesReachNoStream) {
+    const std::string hostile = "\x1b]0;owned\a\x7f";
+    const std::string escaped = "\\x1B]0;owned\\x07\\x7F";
+    const std::string assets = path("assets" + hostile), script = "script" + hostile + ".txt";
+    // A folder where a manifest file should be: logged as unreadable, with its path.
+    std::filesystem::create_directories(assets + "/manifest/folder.json");
+    writeScript(script, "at 0.5 dump\n");
+    auto runWith = [&](std::vector<std::string> args) {
+        std::filesystem::remove_all(path("data" + hostile));
+        args.insert(args.end(), {"--data", path("data" + hostile), "--assets", assets, "--store",
+                                 hostile + "=1", "--script", path(script), "--seconds", "1",
+                                 "--now", "2026-06-01T10:00:00", "--rand-seed", "1"});
+        HostRun r = run(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        return r;
+    };
+    const std::string kShown[] = {
+        "log    write file success: " + path("data" + escaped) + "/obj_json\n",
+        "log    asset manifest unreadable: " + path("assets" + escaped) + "/manifest/folder.json\n",
+        "store  set " + escaped + " = 1\n",
+    };
+    for (bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile ? "pretty trace in a file" : "pretty trace on standard output");
+        HostRun r =
+            runWith(toFile ? std::vector<std::string>{"--pretty", "--trace", path("trace.txt")}
+                           : std::vector<std::string>{"--pretty"});
+        const std::string trace = toFile ? slurp(path("trace.txt")) : r.out;
+        EXPECT_EQ(trace.find_first_of("\x1b\a\x7f"), std::string::npos) << trace;
+        for (const std::string& line : kShown)
+            EXPECT_NE(trace.find(line), std::string::npos) << line;
+    }
+
+    HostRun onScreen = runWith({});
+    EXPECT_EQ(onScreen.out.find_first_of("\x1b\a\x7f"), std::string::npos);
+    HostRun inFile = runWith({"--trace", path("trace.jsonl")});
+    EXPECT_EQ(inFile.trace, onScreen.trace);
+    EXPECT_NE(storeSet(onScreen, hostile), nullptr);
+    EXPECT_EQ(records(onScreen, "log", "text",
+                      "write file success: " + path("data" + hostile) + "/obj_json")
+                  .size(),
+              1u);
 }
 
 // A folder any other user can write in (with or without the sticky bit) is refused, with the
