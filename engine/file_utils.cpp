@@ -360,29 +360,14 @@ std::string setAside(const std::string& path, const std::string& tag,
     return "";
 }
 
-// A copy of the regular file `from`, written whole beside it and then given the name `to` unless
-// that is taken (errno EEXIST).
-bool copyNoReplace(const std::string& from, const std::string& to) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in < 0) return false;
-    struct stat st;
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
-        errno = EPERM;
-        return false;
-    }
-    const std::size_t slash = to.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : to.substr(0, slash + 1);
-    const std::size_t fromSlash = from.rfind('/');
+// A copy of the regular file open as `in` (named `from`), written whole beside it and then given
+// the name `to` unless that is taken (errno EEXIST).
+bool copyNoReplace(int in, const std::string& from, const std::string& to) {
+    const std::size_t slash = from.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : from.substr(0, slash + 1);
     std::string tmp;
-    const int out = openTemporary(
-        dir, fromSlash == std::string::npos ? from : from.substr(fromSlash + 1), &tmp);
-    if (out < 0) {
-        const int err = errno;
-        ::close(in);
-        errno = err;
-        return false;
-    }
+    const int out = openTemporary(dir, from.substr(dir.size()), &tmp);
+    if (out < 0) return false;
     std::vector<char> buffer(64 * 1024);
     bool ok = true;
     for (;;) {
@@ -398,7 +383,6 @@ bool copyNoReplace(const std::string& from, const std::string& to) {
         }
     }
     int err = errno;
-    ::close(in);
     if (ok && ::fsync(out) != 0) {
         ok = false;
         err = errno;
@@ -581,10 +565,22 @@ std::string keepAside(const std::string& path, const std::string& tag, std::stri
             return true;
         const int err = injected ? injected : errno;
         // No hard link on this file system, or none allowed to a file of another owner's.
-        if (err == EPERM || err == EMLINK || err == EOPNOTSUPP || err == ENOSYS)
-            return copyNoReplace(path, aside);
-        errno = err;
-        return false;
+        if (err != EPERM && err != EMLINK && err != EOPNOTSUPP && err != ENOSYS) {
+            errno = err;
+            return false;
+        }
+        const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat opened;
+        if (in < 0 || ::fstat(in, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            if (in >= 0) ::close(in);
+            // What cannot be read cannot be copied, nor did it give anything to lose: it is moved.
+            return renameNoReplace(path, aside);
+        }
+        const bool copied = copyNoReplace(in, path, aside);
+        const int copyErr = errno;
+        ::close(in);
+        errno = copyErr;
+        return copied;
     };
     return setAside(path, tag, place, error);
 }

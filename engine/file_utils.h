@@ -58,8 +58,9 @@ std::string moveAside(const std::string& path, const std::string& tag, std::stri
 // Gives what stands at `path` a second name, numbered as moveAside does, and leaves it in place,
 // so that an atomic write can then replace `path` with never a moment when neither the old file
 // nor the new one stands there: a hard link, or where none can be made, a copy of a regular file
-// made whole under a temporary name first. A folder, which no written file could replace, is
-// moved aside instead. Returns the new name, or "" with the reason in *error.
+// made whole under a temporary name first. What can be neither linked nor read, so that nothing
+// was read from it to lose, is moved aside instead, and so is a folder, which no written file
+// could replace. Returns the new name, or "" with the reason in *error.
 std::string keepAside(const std::string& path, const std::string& tag, std::string* error);
 
 // For tests: called at the steps where a crash, a full disk or another process could come between

@@ -128,6 +128,15 @@ TEST(Ornament, FileThatIsNotJsonIsReplacedByTheNextOrnament) {
     expectSame(ornaments()[0], {5, 6, 7, 1.0f, 1});
 }
 
+// Answers the file steps for its lifetime.
+class StepHook {
+public:
+    explicit StepHook(engine::FileStepHook hook) { engine::setFileStepHook(std::move(hook)); }
+    ~StepHook() { engine::setFileStepHook(nullptr); }
+    StepHook(const StepHook&) = delete;
+    StepHook& operator=(const StepHook&) = delete;
+};
+
 struct DamagedCase {
     const char* name;
     std::string content;
@@ -219,18 +228,26 @@ TEST(Ornament, SomethingElseInTheFilesPlaceIsSetAsideBeforeTheNextOrnament) {
          fs::file_type::fifo},
         {"Folder", [](const std::string& p) { fs::create_directory(p); }, fs::file_type::directory},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        GameHarness h;
-        c.make(pathOf(h));
-        h.launch();
-        EXPECT_TRUE(h.logged("Management::inituserData getFilePathChar Exist"));
-        EXPECT_EQ(fs::symlink_status(pathOf(h)).type(), c.type);
-        Management::sharedManagement()->addObjData({5, 6, 7, 1.0f, 1});
-        EXPECT_EQ(fs::symlink_status(pathOf(h) + ".corrupt-1").type(), c.type);
-        h.relaunch();
-        ASSERT_EQ(ornaments().size(), 1u);
-        EXPECT_EQ(ornaments()[0].idx, 1);
+    // Also where no hard link can be made, and nothing that cannot be read can be copied.
+    for (const int linkError : {0, EPERM}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (linkError ? " without hard links" : ""));
+            GameHarness h;
+            c.make(pathOf(h));
+            h.launch();
+            EXPECT_TRUE(h.logged("Management::inituserData getFilePathChar Exist"));
+            EXPECT_EQ(fs::symlink_status(pathOf(h)).type(), c.type);
+            {
+                StepHook hook([&](const std::string& step, const std::string&) {
+                    return step == "link" ? linkError : 0;
+                });
+                Management::sharedManagement()->addObjData({5, 6, 7, 1.0f, 1});
+            }
+            EXPECT_EQ(fs::symlink_status(pathOf(h) + ".corrupt-1").type(), c.type);
+            h.relaunch();
+            ASSERT_EQ(ornaments().size(), 1u);
+            EXPECT_EQ(ornaments()[0].idx, 1);
+        }
     }
 }
 
@@ -369,15 +386,6 @@ TEST(Ornament, FailedWriteKeepsThePreviousFileAndTheList) {
     EXPECT_EQ(ornaments()[1].idx, 2);
     EXPECT_EQ(ornaments()[2].idx, 3);
 }
-
-// Answers the file steps for its lifetime.
-class StepHook {
-public:
-    explicit StepHook(engine::FileStepHook hook) { engine::setFileStepHook(std::move(hook)); }
-    ~StepHook() { engine::setFileStepHook(nullptr); }
-    StepHook(const StepHook&) = delete;
-    StepHook& operator=(const StepHook&) = delete;
-};
 
 // A file of a shape the game does not expect still gave the tree its ornaments. The save that
 // sets it aside may fail, or the game may die, between the set-aside and the new file: the old
