@@ -642,6 +642,24 @@ TEST_F(DesktopHost, ControlBytesInNamesTheRunPrintsReachNoStream) {
         EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
 }
 
+// So is one whose access list lets another user write in it, though its mode is 700.
+TEST_F(DesktopHost, RefusesADataFolderItsAccessListLetsOthersWriteIn) {
+    if (std::system("command -v setfacl >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "setfacl is not installed";
+    const std::string folder = path("shared");
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    if (std::system(("setfacl -m u:65534:rwx " + folder + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no access lists on this file system";
+    HostRun r = run({kDesktop, "--data", folder}, kNoDisplay);
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_EQ(r.err, "tuppel-desktop: the data folder " + folder +
+                         " is not usable: its access list lets others write to it (user 65534; "
+                         "mend it with setfacl -x u:65534 " +
+                         folder + ")\n");
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
 // A folder other users can write in is refused before a window opens, with the command that
 // mends it; a group's folder is used (the run then stops for want of a display, exit 3).
 TEST_F(DesktopHost, RefusesADataFolderOtherUsersCanWriteInBeforeOpeningAWindow) {

@@ -859,4 +859,52 @@ TEST_F(HeadlessHost, RefusesADataFolderOtherUsersCanWriteIn) {
     }
 }
 
+// Nor one whose access list lets another user or group write in it, though its mode is 700: the
+// message names them and the command that mends it. The owning group may write, as by its mode.
+TEST_F(HeadlessHost, RefusesADataFolderItsAccessListLetsOthersWriteIn) {
+    if (std::system("command -v setfacl >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "setfacl is not installed";
+    const std::string me = std::to_string(::geteuid()), myGroup = std::to_string(::getegid());
+    const struct {
+        const char* name;
+        std::string entries;  // as setfacl -m takes them
+        std::string who;      // "" when the folder is used
+        std::string mend;
+    } kCases[] = {
+        {"NamedUser", "u:65534:rwx", "user 65534", "u:65534"},
+        {"NamedGroup", "g:65533:-w-", "group 65533", "g:65533"},
+        {"UserAndGroup", "u:65534:rwx,g:65533:rwx,u:65532:r-x", "user 65534, group 65533",
+         "u:65534,g:65533"},
+        {"WriteMaskedOff", "u:65534:rwx,g:65533:rwx,m:r-x", "", ""},
+        {"ReadOnly", "u:65534:r-x,g:65533:r--", "", ""},
+        {"OwningGroup", "g::rwx", "", ""},
+        {"OwnersOwnEntries", "u:" + me + ":rwx,g:" + myGroup + ":rwx", "", ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = path(std::string("acl-") + c.name);
+        std::filesystem::create_directory(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+        if (std::system(("setfacl -m " + c.entries + " " + folder + " 2>/dev/null").c_str()) != 0)
+            GTEST_SKIP() << "no access lists on this file system";
+        HostRun r = run({"--data", folder, "--seconds", "0"});
+        if (c.who.empty()) {
+            EXPECT_EQ(r.code, 0) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.code, 2);
+        const std::string command = "setfacl -x " + c.mend + " " + folder;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+                  "tuppel-headless: the data folder " + folder +
+                      " is not usable: its access list lets others write to it (" + c.who +
+                      "; mend it with " + command + ")");
+        EXPECT_TRUE(r.trace.empty());
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
+        // What the message says mends it.
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        HostRun mended = run({"--data", folder, "--seconds", "0"});
+        EXPECT_EQ(mended.code, 0) << mended.err;
+    }
+}
+
 }  // namespace
