@@ -333,6 +333,46 @@ INSTANTIATE_TEST_SUITE_P(Changes, ChildrenWalk, ::testing::ValuesIn(kWalkCases),
                              return std::string(param.param.name);
                          });
 
+// The touch order asked inside a walk that removed siblings: the parent still keeps their slots,
+// and the order skips them, below and above the parent alike.
+TEST_F(EngineTest, TouchOrderAskedInsideAWalkSkipsTheRemovedSiblings) {
+    engine::Scene* scene = runScene();
+    auto listening = [&](Node* parentOf, const std::string& name, int z) {
+        Node* n = Node::create();
+        n->setName(name);
+        parentOf->addChild(n, z);
+        auto* l = engine::EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [](engine::Touch*, engine::Event*) { return false; };
+        dispatcher()->addEventListenerWithSceneGraphPriority(l, n);
+        return n;
+    };
+    Node* parent = listening(scene, "parent", 0);
+    listening(parent, "a", -1);
+    Node* b = listening(parent, "b", -1);
+    Node* c = listening(parent, "c", 0);
+    Node* d = listening(parent, "d", 0);
+    listening(c, "g", 0);
+    auto order = [] {
+        std::vector<std::string> names;
+        for (auto* l : dispatcher()->orderedListeners(engine::EventListener::Kind::TouchOneByOne))
+            names.push_back(l->getNode()->getName());
+        return names;
+    };
+    const std::vector<std::string> all = {"d", "g", "c", "parent", "b", "a"};
+    const std::vector<std::string> rest = {"g", "c", "parent", "a"};
+    ASSERT_EQ(order(), all);
+    bool asked = false;
+    for (Node* child : parent->getChildren()) {
+        if (asked) continue;
+        asked = true;
+        EXPECT_EQ(child->getName(), "a");
+        b->removeFromParent();
+        d->removeFromParent();
+        EXPECT_EQ(order(), rest);
+    }
+    EXPECT_EQ(order(), rest);
+}
+
 // Views kept past their walk, more of them than a 16-bit count holds: while any is kept, a removal
 // leaves its slot and a walk begun meanwhile moves nothing under them.
 TEST_F(EngineTest, ChildrenViewsKeptInTensOfThousandsStillHoldTheSlots) {
