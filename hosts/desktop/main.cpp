@@ -1,5 +1,7 @@
 // tuppel-desktop: the game in a window on a desktop.
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,9 @@ extern "C" const char* __lsan_default_options() {
     return "detect_leaks=0";
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     desktop::Options options = desktop::parseOptions(argc, argv);
     if (!options.error.empty()) {
         std::fprintf(stderr, "tuppel-desktop: %s\n%s", options.error.c_str(), desktop::usageText());
@@ -31,13 +35,32 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tuppel-desktop: %s\n", problem.c_str());
         return 2;
     }
-    // The whole script is read before anything runs. Dumps are the headless host's trace.
+    // The whole script is read before anything runs.
     std::vector<hosts::HostEvent> events;
     std::string error;
-    if (options.script && !hosts::loadScript(*options.script, events, error, {"dump"})) {
+    if (options.script &&
+        !hosts::loadScript(*options.script, events, error, desktop::refusedScriptCommands())) {
         std::fprintf(stderr, "tuppel-desktop: %s\n", error.c_str());
         return 2;
     }
     desktop::WindowHost host(std::move(options), std::move(events));
     return host.run();
+}
+
+}  // namespace
+
+// Whatever the game or the host throws ends the run with one line, not an abort; the window is
+// closed on the way out.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("tuppel-desktop: out of memory\n", stderr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tuppel-desktop: stopped by an error: %s\n",
+                     hosts::printable(e.what()).c_str());
+    } catch (...) {
+        std::fputs("tuppel-desktop: stopped by an unknown error\n", stderr);
+    }
+    return 1;
 }
