@@ -816,11 +816,13 @@ TEST_F(HeadlessHost, RefusesADataFolderOtherUsersCanWriteIn) {
 }
 
 // Under AddressSanitizer a process reserves terabytes of address space for itself: no limit of
-// the host's memory can be tried there.
+// the host's memory can be tried there, and reading a script takes ten times as long.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kMemoryLimitsWork = false;
+constexpr std::chrono::seconds kAtOnce(30);
 #else
 constexpr bool kMemoryLimitsWork = true;
+constexpr std::chrono::seconds kAtOnce(5);
 #endif
 
 // What a script stands for is bounded, not only its bytes: one past the event bound is refused at
@@ -828,15 +830,20 @@ constexpr bool kMemoryLimitsWork = true;
 // (the lines before it are counted, not made). One that needs more memory than there is ends with
 // one line too, not an abort. A long multi line is read in time that grows with its length.
 TEST_F(HeadlessHost, AScriptPastTheEventBoundStopsTheRunAtOnceWithOneLine) {
-    std::string drags;
-    for (int i = 0; i < 200; ++i) drags += "at " + std::to_string(i) + " drag 0 1 1 2 2 100000\n";
+    auto dragLines = [](int count) {
+        std::string lines;
+        for (int i = 0; i < count; ++i)
+            lines += "at " + std::to_string(i) + " drag 0 1 1 2 2 100000\n";
+        return lines;
+    };
+    const std::string drags = dragLines(200);
     writeScript("drags.txt", drags);
     // Taps to near the byte limit, two events each, then drags to pass the event bound.
     std::string taps;
     int tapLines = 0;
     for (; taps.size() < kScriptLimit - 1000; ++tapLines) taps += "+0.02 tap 1 1\n";
     writeScript("taps.txt", taps);
-    writeScript("taps-drags.txt", taps + drags.substr(0, 20 * 26));
+    writeScript("taps-drags.txt", taps + dragLines(20));
     const int crossing = tapLines + static_cast<int>((4000000 - 2 * tapLines) / 100002) + 1;
     const std::string past =
         "this line takes the script past 4000000 events, the most a script may hold: ";
@@ -858,7 +865,7 @@ TEST_F(HeadlessHost, AScriptPastTheEventBoundStopsTheRunAtOnceWithOneLine) {
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.err, "tuppel-headless: " + c.err + "\n");
-        EXPECT_LT(took, std::chrono::seconds(5));
+        EXPECT_LT(took, kAtOnce);
         EXPECT_TRUE(r.trace.empty());
         EXPECT_FALSE(std::filesystem::exists(path("data")));
     }
@@ -879,7 +886,7 @@ TEST_F(HeadlessHost, AScriptPastTheEventBoundStopsTheRunAtOnceWithOneLine) {
     const auto start = std::chrono::steady_clock::now();
     HostRun r = run({"--script", path("multi.txt"), "--trace", path("trace.jsonl")});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4 * kAtOnce);
 }
 
 }  // namespace
