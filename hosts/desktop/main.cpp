@@ -1,4 +1,6 @@
 // tuppel-desktop: the game in a window on a desktop.
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,9 @@ extern "C" const char* __lsan_default_options() {
     return "detect_leaks=0";
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     desktop::Options options = desktop::parseOptions(argc, argv);
     if (!options.error.empty()) {
         engine::writeTerminal(engine::TerminalStream::Err,
@@ -32,13 +36,33 @@ int main(int argc, char** argv) {
         engine::writeTerminal(engine::TerminalStream::Err, "tuppel-desktop: " + problem + "\n");
         return 2;
     }
-    // The whole script is read before anything runs. Dumps are the headless host's trace.
+    // The whole script is read before anything runs.
     std::vector<hosts::HostEvent> events;
     std::string error;
-    if (options.script && !hosts::loadScript(*options.script, events, error, {"dump"})) {
+    if (options.script &&
+        !hosts::loadScript(*options.script, events, error, desktop::refusedScriptCommands())) {
         engine::writeTerminal(engine::TerminalStream::Err, "tuppel-desktop: " + error + "\n");
         return 2;
     }
     desktop::WindowHost host(std::move(options), std::move(events));
     return host.run();
+}
+
+}  // namespace
+
+// Whatever the game or the host throws ends the run with one line, not an abort; the window is
+// closed on the way out.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        engine::writeTerminal(engine::TerminalStream::Err, "tuppel-desktop: out of memory\n");
+    } catch (const std::exception& e) {
+        engine::writeTerminal(engine::TerminalStream::Err,
+                              std::string("tuppel-desktop: stopped by an error: ") + e.what() + "\n");
+    } catch (...) {
+        engine::writeTerminal(engine::TerminalStream::Err,
+                              "tuppel-desktop: stopped by an unknown error\n");
+    }
+    return 1;
 }

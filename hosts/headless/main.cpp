@@ -6,8 +6,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -75,9 +77,7 @@ void stopOnSignals() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     // A trace read through a pipe that closes early is a trace that could not be written (exit 1,
     // the temporary folder removed), not a death by signal.
     std::signal(SIGPIPE, SIG_IGN);
@@ -88,13 +88,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // The whole script is checked before anything runs. There is no window to take a picture of
-    // or to resize.
+    // The whole script is checked before anything runs.
     std::vector<hosts::HostEvent> events;
     std::string error;
     bool tooLarge = false;
-    if (options.script &&
-        !hosts::loadScript(*options.script, events, error, {"screenshot", "window"}, &tooLarge)) {
+    if (options.script && !hosts::loadScript(*options.script, events, error,
+                                             headless::refusedScriptCommands(), &tooLarge)) {
         // No option would mend a script too large: the one line says all.
         if (!tooLarge) return usageError(error);
         engine::writeTerminal(engine::TerminalStream::Err, "tuppel-headless: " + error + "\n");
@@ -142,4 +141,23 @@ int main(int argc, char** argv) {
         return 1;
     }
     return code;
+}
+
+}  // namespace
+
+// Whatever the game or the host throws ends the run with one line, not an abort; the temporary
+// folder is removed on the way out.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        engine::writeTerminal(engine::TerminalStream::Err, "tuppel-headless: out of memory\n");
+    } catch (const std::exception& e) {
+        engine::writeTerminal(engine::TerminalStream::Err,
+                              std::string("tuppel-headless: stopped by an error: ") + e.what() + "\n");
+    } catch (...) {
+        engine::writeTerminal(engine::TerminalStream::Err,
+                              "tuppel-headless: stopped by an unknown error\n");
+    }
+    return 1;
 }

@@ -382,20 +382,22 @@ waitFor() { i=0; while ! grep -q "$1" "$out"; do
   i=$((i+1)); [ $i -gt 450 ] && return 1; sleep 0.1; done; }
 waitFor '^screenshot ' || { kill $pid; exit 3; }
 win=$(xdotool search --sync --name 'Tuppel' | head -n 1)
-xdotool mousemove --window "$win" 80 )" + y + R"( click 1
-xdotool mousemove --window "$win" 1200 )" + y + R"( click 1
+xdotool mousemove --window "$win" 80 )" +
+                           y + R"( click 1
+xdotool mousemove --window "$win" 1200 )" +
+                           y + R"( click 1
 sleep 1
 echo 'the bars were clicked' >>"$out"
-xdotool mousemove --window "$win" )" + x + " " + y + R"( click 1
+xdotool mousemove --window "$win" )" +
+                           x + " " + y + R"( click 1
 waitFor 'scene enter map_page'; code=$?
 kill $pid; wait $pid
 exit $code
 )");
     write("title.txt",
           "at 8.1 window 1280 720\n+0.1 screenshot " + path("ready.png") + "\nat 200 quit\n");
-    HostRun r = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", path("clicks.sh"),
-                     out, kDesktop, "--data", freshData(), "--now", now_, "--script",
-                     path("title.txt")},
+    HostRun r = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", path("clicks.sh"), out,
+                     kDesktop, "--data", freshData(), "--now", now_, "--script", path("title.txt")},
                     {}, std::chrono::seconds(100));
     const std::string seen = slurp(out);
     EXPECT_EQ(r.code, 0) << seen << r.err;
@@ -567,6 +569,50 @@ TEST_F(DesktopHost, AScriptLargerThanSixteenMiBStopsAtOnceWithOneLine) {
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.err, "tuppel-desktop: " + c.named +
                              " is larger than 16 MiB, the most a script may hold\n");
+    }
+}
+
+// Under AddressSanitizer a process reserves terabytes of address space for itself: no limit of
+// the host's memory can be tried there.
+#if defined(__SANITIZE_ADDRESS__)
+const std::string kMemoryLimit = "";
+#else
+const std::string kMemoryLimit = "ulimit -v 102400; ";
+#endif
+
+// A script past the event bound is refused at once, in little memory and before a window opens,
+// in the headless host's words; one that needs more memory than there is ends with one line.
+TEST_F(DesktopHost, AScriptPastTheEventBoundStopsAtOnceWithOneLine) {
+    std::string drags, taps;
+    for (int i = 0; i < 200; ++i) drags += "at " + std::to_string(i) + " drag 0 1 1 2 2 100000\n";
+    while (taps.size() < 16 * 1024 * 1024 - 1000) taps += "+0.02 tap 1 1\n";
+    write("drags.txt", drags);
+    write("taps.txt", taps);
+    const std::string past =
+        "line 40: this line takes the script past 4000000 events, the most a "
+        "script may hold: at 39 drag 0 1 1 2 2 100000\n";
+    const struct {
+        std::string command, err;
+    } kCases[] = {
+        {"exec \"$0\" --script \"$1\"",
+         "tuppel-desktop: script " + path("drags.txt") + ": " + past},
+        {"exec \"$0\" --script - < \"$1\"", "tuppel-desktop: script (standard input): " + past},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.command);
+        const auto start = std::chrono::steady_clock::now();
+        HostRun r =
+            run({"sh", "-c", kMemoryLimit + c.command, kDesktop, path("drags.txt")}, kNoDisplay);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, c.err);
+    }
+    if (!kMemoryLimit.empty()) {
+        HostRun r = run(
+            {"sh", "-c", kMemoryLimit + "exec \"$0\" --script \"$1\"", kDesktop, path("taps.txt")},
+            kNoDisplay);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, "tuppel-desktop: out of memory\n");
     }
 }
 

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +88,10 @@ protected:
             ::dup2(fdOut, 1);
             ::dup2(fdErr, 2);
             for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+            if (addressSpace_ > 0) {
+                const rlimit limit{addressSpace_, addressSpace_};
+                if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(127);
+            }
             std::vector<char*> argv;
             argv.push_back(const_cast<char*>(kHost.c_str()));
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -152,6 +158,7 @@ protected:
     }
 
     std::string dir_;
+    rlim_t addressSpace_ = 0;  // the host's address space, when set
 };
 
 // The records of one type (and, when given, with a member equal to a value).
@@ -905,6 +912,80 @@ TEST_F(HeadlessHost, RefusesADataFolderItsAccessListLetsOthersWriteIn) {
         HostRun mended = run({"--data", folder, "--seconds", "0"});
         EXPECT_EQ(mended.code, 0) << mended.err;
     }
+}
+
+// Under AddressSanitizer a process reserves terabytes of address space for itself: no limit of
+// the host's memory can be tried there, and reading a script takes ten times as long.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryLimitsWork = false;
+constexpr std::chrono::seconds kAtOnce(30);
+#else
+constexpr bool kMemoryLimitsWork = true;
+constexpr std::chrono::seconds kAtOnce(5);
+#endif
+
+// What a script stands for is bounded, not only its bytes: one past the event bound is refused at
+// once and in little memory, from a file or standard input, with its line and one line of reason
+// (the lines before it are counted, not made). One that needs more memory than there is ends with
+// one line too, not an abort. A long multi line is read in time that grows with its length.
+TEST_F(HeadlessHost, AScriptPastTheEventBoundStopsTheRunAtOnceWithOneLine) {
+    auto dragLines = [](int count) {
+        std::string lines;
+        for (int i = 0; i < count; ++i)
+            lines += "at " + std::to_string(i) + " drag 0 1 1 2 2 100000\n";
+        return lines;
+    };
+    const std::string drags = dragLines(200);
+    writeScript("drags.txt", drags);
+    // Taps to near the byte limit, two events each, then drags to pass the event bound.
+    std::string taps;
+    int tapLines = 0;
+    for (; taps.size() < kScriptLimit - 1000; ++tapLines) taps += "+0.02 tap 1 1\n";
+    writeScript("taps.txt", taps);
+    writeScript("taps-drags.txt", taps + dragLines(20));
+    const int crossing = tapLines + static_cast<int>((4000000 - 2 * tapLines) / 100002) + 1;
+    const std::string past =
+        "this line takes the script past 4000000 events, the most a script may hold: ";
+    const struct {
+        std::string script, input, err;
+    } kCases[] = {
+        {path("drags.txt"), "",
+         "script " + path("drags.txt") + ": line 40: " + past + "at 39 drag 0 1 1 2 2 100000"},
+        {"-", drags, "script (standard input): line 40: " + past + "at 39 drag 0 1 1 2 2 100000"},
+        {path("taps-drags.txt"), "",
+         "script " + path("taps-drags.txt") + ": line " + std::to_string(crossing) + ": " + past +
+             "at " + std::to_string(crossing - tapLines - 1) + " drag 0 1 1 2 2 100000"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.err);
+        addressSpace_ = kMemoryLimitsWork ? 100 << 20 : 0;
+        const auto start = std::chrono::steady_clock::now();
+        HostRun r = run({"--data", path("data"), "--script", c.script}, c.input);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, "tuppel-headless: " + c.err + "\n");
+        EXPECT_LT(took, kAtOnce);
+        EXPECT_TRUE(r.trace.empty());
+        EXPECT_FALSE(std::filesystem::exists(path("data")));
+    }
+
+    if (kMemoryLimitsWork) {
+        // Within the bounds, but not within this memory.
+        addressSpace_ = 100 << 20;
+        HostRun r = run({"--script", path("taps.txt")});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, "tuppel-headless: out of memory\n");
+        addressSpace_ = 0;
+    }
+
+    // 1.3 million fingers down at once, in a line of 14 MB; the run ends before they are.
+    std::string multi = "at 0 quit\nat 1 multi";
+    for (int id = 0; id < 1300000; ++id) multi += " " + std::to_string(id) + " 1 1";
+    writeScript("multi.txt", multi + "\n");
+    const auto start = std::chrono::steady_clock::now();
+    HostRun r = run({"--script", path("multi.txt"), "--trace", path("trace.jsonl")});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4 * kAtOnce);
 }
 
 }  // namespace
