@@ -177,7 +177,6 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     std::string full = Assets::instance().fullPath(plistFile);
     source_ = full.empty() ? "manifest:" + plistFile : full;
     // A file is read once and shared by every system made from it; a manifest entry is at hand.
-    static const Values kNone;
     Values entry;
     const Values* values = nullptr;
     if (!full.empty())
@@ -186,10 +185,11 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
         values = &entry;
     valid_ = values != nullptr;
     if (!valid_) {
-        if (firstReport(source_, "unreadable"))
+        if (firstReport(source_, "no description"))
             log(full.empty() ? "particle file not found: %s" : "particle file unreadable: %s",
                 plistFile.c_str());
-        values = &kNone;
+        entry.clear();
+        values = &entry;
     }
 
     const Reader read(*values, plistFile, source_);
