@@ -77,7 +77,7 @@ public:
     ActionManager* getActionManager() const { return actions_.get(); }
     EventDispatcher* getEventDispatcher() const { return dispatcher_.get(); }
     TextureCache* getTextureCache() const { return textures_.get(); }
-    // Kept as long as the director, like the textures: a file is read once a run.
+    // The particle files read so far, kept as long as the director: each is read once a run.
     ParticleFileCache* getParticleFileCache() const { return particleFiles_.get(); }
 
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
