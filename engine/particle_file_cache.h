@@ -16,7 +16,7 @@ public:
     using Values = std::map<std::string, std::string>;
 
     // The game's own files are some 3 kB, and one that carries its picture inside it a few hundred;
-    // a larger one would cost every read its size again in memory.
+    // a larger one is refused before a byte of it is read, so no file costs more than this.
     static constexpr std::size_t kLargestFile = 1u << 20;
 
     // The values of the file at `fullPath`, read at the first call; null when it cannot be read,
