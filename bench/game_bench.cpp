@@ -327,15 +327,25 @@ std::string nodesName(int n) {
 
 // Prints the row and answers its figures (none when --case leaves it out). Beside `plain`, the
 // same case of a plain program, the row also gives how many times that program's time it takes.
+// A case whose single runs scatter both ways takes the median of `medianOf` runs instead of the
+// best of three.
 Scaled scaling(const Options& o, const std::string& what, const Case& measure,
-               const Scaled* plain = nullptr, const std::string& about = "") {
+               const Scaled* plain = nullptr, const std::string& about = "", int medianOf = 0) {
     Scaled out;
     if (!o.scalingCase.empty() && what.find(o.scalingCase) == std::string::npos) return out;
     std::string figure, growth, sizes, ratio;
     for (int n = 1000; n <= o.maxNodes; n *= 10) {
         // The best of three: the machine is shared, and a slower run says nothing of the code.
+        // A median where a run may also come out too fast.
         double s = measure(n);
-        for (int i = 0; i < 2; ++i) s = std::min(s, measure(n));
+        if (medianOf > 0) {
+            std::vector<double> runs{s};
+            while (runs.size() < static_cast<std::size_t>(medianOf)) runs.push_back(measure(n));
+            std::nth_element(runs.begin(), runs.begin() + medianOf / 2, runs.end());
+            s = runs[static_cast<std::size_t>(medianOf / 2)];
+        } else {
+            for (int i = 0; i < 2; ++i) s = std::min(s, measure(n));
+        }
         if (!out.seconds.empty()) {
             growth += (growth.empty() ? "x" : ", x") + fmt("%.1f", s / out.seconds.back());
         }
@@ -349,7 +359,9 @@ Scaled scaling(const Options& o, const std::string& what, const Case& measure,
     std::string note = growth.empty() ? std::string() : "growth per tenfold " + growth;
     if (!ratio.empty()) note = ratio + " the plain program's time; " + note;
     if (!about.empty()) note = about + "; " + note;
-    row(what + " (" + sizes + "; min of 3, CPU ms)", figure, note);
+    row(what + " (" + sizes + (medianOf > 0 ? fmt("; median of %.0f", medianOf) : "; min of 3") +
+            ", CPU ms)",
+        figure, note);
     return out;
 }
 
@@ -435,10 +447,44 @@ private:
     long read_ = 0;
 };
 
+constexpr float kSoon = 0.1f;
+
 void removeSoon(engine::Node* node) {
     node->runAction(
-        engine::Sequence::create(engine::DelayTime::create(0.1f), engine::RemoveSelf::create()));
+        engine::Sequence::create(engine::DelayTime::create(kSoon), engine::RemoveSelf::create()));
 }
+
+// Times one stretch of a frame: from an action it runs, started just before the actions to time,
+// to its own per-frame update in the same frame. It also counts the children of `watched` as the
+// stretch begins.
+class Stopwatch : public engine::Node {
+public:
+    static Stopwatch* create(const engine::Node* watched) {
+        auto* w = new Stopwatch();
+        w->watched_ = watched;
+        w->autorelease();
+        return w;
+    }
+    // Starts in the frame in which actions started next, as long as kSoon, end.
+    void startSoon() {
+        runAction(engine::Sequence::create(engine::DelayTime::create(kSoon),
+                                           engine::CallFunc::create([this] {
+                                               childrenAtStart_ = watched_->getChildrenCount();
+                                               started_ = threadSeconds();
+                                           })));
+    }
+    void update(float) override {
+        if (started_ > 0 && stopped_ == 0) stopped_ = threadSeconds();
+    }
+    bool stopped() const { return stopped_ > 0; }
+    double seconds() const { return stopped_ - started_; }
+    std::size_t childrenAtStart() const { return childrenAtStart_; }
+
+private:
+    const engine::Node* watched_ = nullptr;
+    double started_ = 0, stopped_ = 0;
+    std::size_t childrenAtStart_ = 0;
+};
 
 // What one busy sprite allocates, counted over many. `removing`: the sprite also runs the action
 // that removes it after a while.
@@ -559,6 +605,8 @@ void benchScaling(const Options& o) {
         &plainTeardown);
 
     constexpr std::size_t kRemovedEvery = 100;
+    // Both sides of the ratio are medians: a run of either may come out faster or slower.
+    constexpr int kRemovalRuns = 9;
     const NodeBlocks removing = busyNodeBlocks(true);
     const Scaled plainRemoval = scaling(
         o, "1% remove themselves: plain program, same heap blocks",
@@ -571,31 +619,38 @@ void benchScaling(const Options& o) {
         },
         nullptr,
         fmt("%.0f blocks each freed node held, ", static_cast<double>(removing.held.size())) +
-            "the array closed up once");
-    // The frame in which they go, less a plain frame of the same nodes: what the removals cost.
+            "the array closed up once",
+        kRemovalRuns);
+    // What the removals cost in the frame they go in, timed inside it: from the first removal
+    // (actions step in the order started, and theirs were started last) to the first per-frame
+    // update after the action pass, so the actions they leave, let go at the pass's end, count too.
+    // Taken as the difference of a busy frame and a plain one, it drowned in how much frames of
+    // 100 000 busy sprites wander.
     scaling(
-        o, "1% remove themselves in one frame (beyond a plain frame)",
+        o, "1% remove themselves in one frame (timed within it)",
         [](int n) {
             Stage stage;
-            engine::Node* layer = buildBusy(stage.scene, n);
+            auto* layer = engine::Node::create();
+            auto* watch = Stopwatch::create(layer);
+            stage.scene->addChild(watch);
+            watch->scheduleUpdate();  // before any busy sprite's: the first of the updates
+            stage.scene->addChild(layer);
+            for (int i = 0; i < n; ++i) layer->addChild(busySprite(i), i % (kBusyTopZ + 1));
+            Stage::step();
             std::vector<engine::Node*> children = layer->getChildren();
+            watch->startSoon();
             for (std::size_t i = 0; i < children.size(); i += kRemovedEvery)
                 removeSoon(children[i]);
-            Stage::step();
-            double plain = 1e9, removal = 0;
-            for (int f = 0; f < 8; ++f) {
-                std::size_t before = layer->getChildrenCount();
-                double t0 = threadSeconds();
-                Stage::step();
-                double s = (threadSeconds() - t0);
-                if (layer->getChildrenCount() < before)
-                    removal = s;
-                else
-                    plain = std::min(plain, s);
+            const std::size_t removed = (children.size() + kRemovedEvery - 1) / kRemovedEvery;
+            for (int f = 0; f < 12 && !watch->stopped(); ++f) Stage::step();
+            if (!watch->stopped() || watch->childrenAtStart() != children.size() ||
+                layer->getChildrenCount() != children.size() - removed) {
+                failed("the busy sprites did not remove themselves in the frame timed");
+                return 0.0;
             }
-            return std::max(0.0, removal - plain);
+            return watch->seconds();
         },
-        &plainRemoval);
+        &plainRemoval, "", kRemovalRuns);
     // Timed the second time round: the first also pays for the heap growing into fresh pages.
     scaling(o, "schedule a timer on each node (second round)", [](int n) {
         Stage stage;
