@@ -7,6 +7,7 @@
 // Figures only: no time is asserted. It fails (exit 1) only when a case does not do what its row
 // names, such as a tap meant for the tree that leaves the map. `--quick` runs everything briefly
 // (a smoke run).
+#include <json/json.h>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -63,7 +64,7 @@ struct Options {
     int maxNodes = 100000;
     std::string data = "bench-data";
     std::string headless;
-    std::string only;         // one group: scenes, change, scaling, xmas, hang, flush, headless
+    std::string only;  // one group: scenes, change, scaling, xmas, launch, hang, flush, headless
     std::string scalingCase;  // only the scaling cases whose name holds this
     bool noHeader = false;
 };
@@ -304,14 +305,6 @@ engine::Node* buildBusy(engine::Node* parent, int n) {
     parent->addChild(layer);
     for (int i = 0; i < n; ++i) layer->addChild(busySprite(i), i % (kBusyTopZ + 1));
     return layer;
-}
-
-// The scaling cases count the CPU time of this thread (what the work costs, page faults
-// included), not the wall time another process on the machine may take a share of.
-double threadSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 using Case = std::function<double(int n)>;
@@ -749,28 +742,123 @@ void benchXmasMap(const Options& o, int ornaments) {
     }
     engine::Vec2 at;
     if (!treeTapPoint(at)) failed("the Christmas map shows no tree free of buttons");
-    for (int i = 0; i < 30; ++i) game.frame();
     engine::Scene* map = engine::Director::getInstance()->getRunningScene();
-    constexpr int kTaps = 20;
-    double taps = 0;
-    for (int i = 0; i < kTaps; ++i) {
+    std::vector<xmas_tree*> trees = nodesOf<xmas_tree>(map);
+    // Counts the touches the tree itself claims: a tap that reached a button, or that something
+    // above swallowed, would not count.
+    int claimed = 0;
+    for (engine::EventListener* l :
+         engine::Director::getInstance()->getEventDispatcher()->orderedListeners(
+             engine::EventListener::Kind::TouchOneByOne)) {
+        if (trees.empty() || l->getNode() != trees.front()) continue;
+        auto* touch = static_cast<engine::EventListenerTouchOneByOne*>(l);
+        touch->onTouchBegan = [began = touch->onTouchBegan, &claimed](engine::Touch* t,
+                                                                     engine::Event* e) {
+            bool mine = began(t, e);
+            claimed += mine;
+            return mine;
+        };
+    }
+    // A child's pace: a tap each second, a finger down for a tenth of one. By then the snow falls
+    // as it goes on falling, a flake coming and one going each second, so every tap meets a tree
+    // that changed since the last and orders the listeners anew.
+    for (int i = 0; i < 600; ++i) game.frame();
+    const int kTaps = o.quick ? 5 : 60;
+    std::vector<double> taps;
+    int afterChange = 0;
+    std::vector<engine::Node*> lastChildren;
+    for (int i = 0; i < kTaps && !trees.empty(); ++i) {
+        const std::vector<engine::Node*> children = trees.front()->getParent()->getChildren();
+        afterChange += i > 0 && children != lastChildren;
+        lastChildren = children;
         auto t0 = Clock::now();
         Game::touch(engine::TouchPhase::Began, at.x, at.y);
+        double s = since(t0);
+        for (int f = 0; f < 6; ++f) game.frame();
+        t0 = Clock::now();
         Game::touch(engine::TouchPhase::Ended, at.x, at.y);
-        taps += since(t0);
-        game.frame();
+        taps.push_back(s + since(t0));
+        for (int f = 6; f < 60; ++f) game.frame();
     }
-    for (int i = 0; i < 30; ++i) game.frame();
     const bool stayed =
         Game::settled("map_xmas") && engine::Director::getInstance()->getRunningScene() == map;
     if (!stayed) failed("the taps on the Christmas tree left the map for " + Game::sceneName());
+    if (claimed != kTaps) failed(fmt("the tree claimed %.0f of %.0f taps", claimed, kTaps));
+    if (afterChange != kTaps - 1)
+        failed(fmt("%.0f of %.0f taps came after the snow changed the map", afterChange,
+                   kTaps - 1));
     row(fmt("Christmas map, %.0f ornaments: enter", ornaments),
         fmt("%.2f ms (worst frame %.2f ms)", total * 1e3, worst * 1e3),
         "wall, its frames until the fade is over; goal < 50 ms");
-    row(fmt("Christmas map, %.0f ornaments: one tap on the tree", ornaments),
-        fmt("mean %.4f ms of %.0f taps", taps / kTaps * 1e3, kTaps),
-        fmt("wall; at (%.0f, %.0f), ", at.x, at.y) + (stayed ? "the map stays" : "LEFT THE MAP") +
-            "; goal < 0.2 ms");
+    double tapTotal = 0, tapWorst = 0;
+    for (double s : taps) tapTotal += s, tapWorst = std::max(tapWorst, s);
+    row(fmt("Christmas map, %.0f ornaments: a tap on the tree each second, snow falling",
+            ornaments),
+        fmt("mean %.3f ms, worst %.3f ms of %.0f taps",
+            taps.empty() ? 0 : tapTotal / static_cast<double>(taps.size()) * 1e3, tapWorst * 1e3,
+            static_cast<double>(taps.size())),
+        fmt("wall, down and up; at (%.0f, %.0f), ", at.x, at.y) +
+            fmt("the tree claimed %.0f, ", claimed) +
+            fmt("%.0f after a flake came or went, ", afterChange) +
+            (stayed ? "the map stays" : "LEFT THE MAP") + "; goal < 0.2 ms");
+}
+
+// ---- Launching with many ornaments stored
+
+// An ornament file of `ornaments` entries, in the layout the game writes it, and the list it holds.
+std::vector<_getObjData> writeOrnamentFile(const std::string& dir, int ornaments) {
+    std::vector<_getObjData> list;
+    std::mt19937 random(5);
+    Json::Value root;
+    for (int i = 0; i < ornaments; ++i) {
+        const _getObjData o{static_cast<int>(random() % 220 + 20),
+                            static_cast<int>(random() % 320 + 60),
+                            static_cast<int>(random() % 41) - 20,
+                            static_cast<float>(random() % 3 + 3) * 0.1f, i % 3 + 1};
+        const auto at = static_cast<Json::ArrayIndex>(i);
+        root["_idx"][at] = o.idx;
+        root["_rotate"][at] = o.rotate;
+        root["_scale"][at] = static_cast<double>(o.scale);
+        root["_ptx"][at] = o.ptx;
+        root["_pty"][at] = o.pty;
+        list.push_back(o);
+    }
+    std::ofstream(dir + "/obj_json", std::ios::binary) << Json::StyledWriter().write(root);
+    return list;
+}
+
+bool sameOrnaments(const std::vector<_getObjData>& a, const std::vector<_getObjData>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const _getObjData& x, const _getObjData& y) {
+               return x.ptx == y.ptx && x.pty == y.pty && x.rotate == y.rotate &&
+                      x.scale == y.scale && x.idx == y.idx;
+           });
+}
+
+// The launch (the application's launching call: settings, season, timers, the ornament file,
+// the first scene) with `ornaments` stored by an earlier session, beside a first launch.
+void benchLaunch(const Options& o, int ornaments) {
+    const int runs = o.quick ? 1 : 3;
+    double cpu = 1e9, wall = 1e9, firstCpu = 1e9;
+    bool loaded = true;
+    for (int i = 0; i < runs; ++i) {
+        {
+            Game first(o.data, date(12, 10));
+            firstCpu = std::min(firstCpu, first.launchCpu());
+        }
+        std::vector<_getObjData> written;
+        Game game(o.data, date(12, 10), [&written, ornaments](const std::string& dir) {
+            written = writeOrnamentFile(dir, ornaments);
+        });
+        cpu = std::min(cpu, game.launchCpu());
+        wall = std::min(wall, game.launchWall());
+        loaded = loaded && sameOrnaments(Management::sharedManagement()->objDataList, written);
+    }
+    if (!loaded) failed(fmt("the launch did not load the %.0f stored ornaments", ornaments));
+    row(fmt("launch with %.0f stored ornaments", ornaments),
+        fmt("%.2f ms CPU (wall %.2f ms)", cpu * 1e3, wall * 1e3),
+        fmt("best of %.0f; ", runs) + (loaded ? "all loaded as stored" : "NOT ALL LOADED") +
+            fmt("; a first launch %.2f ms CPU", firstCpu * 1e3));
 }
 
 // ---- Hanging one ornament
@@ -943,6 +1031,7 @@ int main(int argc, char** argv) {
     if (wanted("change")) benchSceneChanges(o);
     if (wanted("scaling")) benchScaling(o);
     if (wanted("xmas")) benchXmasMap(o, o.quick ? 1000 : 10000);
+    if (wanted("launch")) benchLaunch(o, o.quick ? 1000 : 10000);
     if (wanted("hang"))
         for (int stored : {100, o.quick ? 1000 : 10000}) benchHang(o, stored);
     if (wanted("flush")) benchFlush(o);
