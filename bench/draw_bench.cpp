@@ -66,7 +66,8 @@ bool letterboxed(SDL_Renderer* r, const desktop::Letterbox& picture, int w, int 
         return false;
     auto lit = [&](int x, int y) {
         const Uint8* p = &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                  static_cast<std::size_t>(x)) * 4];
+                                  static_cast<std::size_t>(x)) *
+                                 4];
         return p[0] || p[1] || p[2];
     };
     long barLit = 0, edgeLit[4] = {0, 0, 0, 0};
@@ -92,10 +93,10 @@ bool letterboxed(SDL_Renderer* r, const desktop::Letterbox& picture, int w, int 
 // host shows it: scaled to fit, between bars. Prints its row; false when the window is not what
 // the row names.
 bool drawRow(const std::string& data, bool quick, int width, int height) {
-    const std::string label = fmt("desktop drawing, barn at Christmas, %.0fx", width) +
-                              fmt("%.0f window", height);
-    SDL_Window* window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, 0);
+    const std::string label =
+        fmt("desktop drawing, barn at Christmas, %.0fx", width) + fmt("%.0f window", height);
+    SDL_Window* window =
+        SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
     SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (window && !sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl) {
@@ -126,9 +127,9 @@ bool drawRow(const std::string& data, bool quick, int width, int height) {
         game.reach("barn_main");
         for (int i = 0; i < 120; ++i) game.frame();
 
-        const desktop::Letterbox picture = desktop::Letterbox::fit(
-            engine::Director::getInstance()->getVisibleSize(), kPictureWidth, kPictureHeight, outW,
-            outH);
+        const desktop::Letterbox picture =
+            desktop::Letterbox::fit(engine::Director::getInstance()->getVisibleSize(),
+                                    kPictureWidth, kPictureHeight, outW, outH);
         const SDL_Rect at{picture.x, picture.y, picture.width, picture.height};
         SDL_RenderSetViewport(sdl, &at);
 
@@ -165,8 +166,8 @@ bool drawRow(const std::string& data, bool quick, int width, int height) {
             fmt("ratio %.2f (median of %.0f pairs), ", median(ratios), rounds) +
                 (info.name ? info.name : "?") + " renderer" +
                 (scaled ? fmt("; the picture scaled to %.0fx", picture.width) +
-                              fmt("%.0f", picture.height) +
-                              fmt(" at x %.0f, ", picture.x) + "bars either side"
+                              fmt("%.0f", picture.height) + fmt(" at x %.0f, ", picture.x) +
+                              "bars either side"
                         : std::string()));
     }
     SDL_DestroyRenderer(sdl);

@@ -2,8 +2,9 @@
 // scene changes and played with scripted taps (mean and worst frame, the settings store's flush
 // frames included, data folder on disk), the frame of a scene change, the engine's scaling cases
 // at 1000, 10 000 and 100 000 nodes with their growth per tenfold (teardown and self-removal beside
-// a plain program holding the same heap blocks), the Christmas map with 10 000 ornaments, hanging
-// one ornament, one flush on the main thread and a one-hour headless session visiting every scene.
+// a plain program holding the same heap blocks), the Christmas map with 10 000 ornaments (entered,
+// then tapped once a second while the snow falls), the launch with as many stored, hanging one
+// ornament, one flush on the main thread and a one-hour headless session visiting every scene.
 // Figures only: no time is asserted. It fails (exit 1) only when a case does not do what its row
 // names, such as a tap meant for the tree that leaves the map. `--quick` runs everything briefly
 // (a smoke run).
@@ -320,22 +321,26 @@ std::string nodesName(int n) {
 
 // Prints the row and answers its figures (none when --case leaves it out). Beside `plain`, the
 // same case of a plain program, the row also gives how many times that program's time it takes.
-// A case whose single runs scatter both ways takes the median of `medianOf` runs instead of the
-// best of three.
+// A case whose single runs scatter both ways takes the median of `medianOf` runs at 100 000
+// nodes instead of the best of three, and three times as many runs at each tenfold fewer: the
+// fewer the nodes, the more a single run scatters, and the cheaper it is.
 Scaled scaling(const Options& o, const std::string& what, const Case& measure,
                const Scaled* plain = nullptr, const std::string& about = "", int medianOf = 0) {
     Scaled out;
     if (!o.scalingCase.empty() && what.find(o.scalingCase) == std::string::npos) return out;
-    std::string figure, growth, sizes, ratio;
+    std::string figure, growth, sizes, ratio, counts;
     for (int n = 1000; n <= o.maxNodes; n *= 10) {
         // The best of three: the machine is shared, and a slower run says nothing of the code.
         // A median where a run may also come out too fast.
         double s = measure(n);
         if (medianOf > 0) {
+            std::size_t count = static_cast<std::size_t>(medianOf);
+            for (int k = n; k < 100000; k *= 10) count *= 3;
             std::vector<double> runs{s};
-            while (runs.size() < static_cast<std::size_t>(medianOf)) runs.push_back(measure(n));
-            std::nth_element(runs.begin(), runs.begin() + medianOf / 2, runs.end());
-            s = runs[static_cast<std::size_t>(medianOf / 2)];
+            while (runs.size() < count) runs.push_back(measure(n));
+            std::nth_element(runs.begin(), runs.begin() + static_cast<long>(count / 2), runs.end());
+            s = runs[count / 2];
+            counts += (counts.empty() ? "" : " / ") + fmt("%.0f", static_cast<double>(count));
         } else {
             for (int i = 0; i < 2; ++i) s = std::min(s, measure(n));
         }
@@ -352,9 +357,9 @@ Scaled scaling(const Options& o, const std::string& what, const Case& measure,
     std::string note = growth.empty() ? std::string() : "growth per tenfold " + growth;
     if (!ratio.empty()) note = ratio + " the plain program's time; " + note;
     if (!about.empty()) note = about + "; " + note;
-    row(what + " (" + sizes + (medianOf > 0 ? fmt("; median of %.0f", medianOf) : "; min of 3") +
-            ", CPU ms)",
-        figure, note);
+    if (medianOf > 0) note = "medians of " + counts + " runs; " + note;
+    row(what + " (" + sizes + (medianOf > 0 ? "; median" : "; min of 3") + ", CPU ms)", figure,
+        note);
     return out;
 }
 
@@ -620,7 +625,7 @@ void benchScaling(const Options& o) {
     // Taken as the difference of a busy frame and a plain one, it drowned in how much frames of
     // 100 000 busy sprites wander.
     scaling(
-        o, "1% remove themselves in one frame (timed within it)",
+        o, "1% remove themselves in one frame (timed inside it)",
         [](int n) {
             Stage stage;
             auto* layer = engine::Node::create();
@@ -753,7 +758,7 @@ void benchXmasMap(const Options& o, int ornaments) {
         if (trees.empty() || l->getNode() != trees.front()) continue;
         auto* touch = static_cast<engine::EventListenerTouchOneByOne*>(l);
         touch->onTouchBegan = [began = touch->onTouchBegan, &claimed](engine::Touch* t,
-                                                                     engine::Event* e) {
+                                                                      engine::Event* e) {
             bool mine = began(t, e);
             claimed += mine;
             return mine;
@@ -785,8 +790,8 @@ void benchXmasMap(const Options& o, int ornaments) {
     if (!stayed) failed("the taps on the Christmas tree left the map for " + Game::sceneName());
     if (claimed != kTaps) failed(fmt("the tree claimed %.0f of %.0f taps", claimed, kTaps));
     if (afterChange != kTaps - 1)
-        failed(fmt("%.0f of %.0f taps came after the snow changed the map", afterChange,
-                   kTaps - 1));
+        failed(
+            fmt("%.0f of %.0f taps came after the snow changed the map", afterChange, kTaps - 1));
     row(fmt("Christmas map, %.0f ornaments: enter", ornaments),
         fmt("%.2f ms (worst frame %.2f ms)", total * 1e3, worst * 1e3),
         "wall, its frames until the fade is over; goal < 50 ms");
@@ -828,11 +833,12 @@ std::vector<_getObjData> writeOrnamentFile(const std::string& dir, int ornaments
 }
 
 bool sameOrnaments(const std::vector<_getObjData>& a, const std::vector<_getObjData>& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](const _getObjData& x, const _getObjData& y) {
-               return x.ptx == y.ptx && x.pty == y.pty && x.rotate == y.rotate &&
-                      x.scale == y.scale && x.idx == y.idx;
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](const _getObjData& x, const _getObjData& y) {
+                                                  return x.ptx == y.ptx && x.pty == y.pty &&
+                                                         x.rotate == y.rotate &&
+                                                         x.scale == y.scale && x.idx == y.idx;
+                                              });
 }
 
 // The launch (the application's launching call: settings, season, timers, the ornament file,
