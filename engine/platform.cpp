@@ -85,6 +85,11 @@ void scriptCRand(std::vector<int> values) {
     state().scriptedRand.assign(values.begin(), values.end());
 }
 
+int uniformBetween(std::mt19937& generator, int lo, int hi) {
+    if (lo > hi) return static_cast<int>((static_cast<long long>(lo) + hi) / 2);
+    return std::uniform_int_distribution<int>(lo, hi)(generator);
+}
+
 unsigned deviceSeed() {
     State& s = state();
     if (s.fixedDevice) return static_cast<unsigned>(s.deviceSequence());

@@ -34,6 +34,9 @@ void scriptCRand(std::vector<int> values);
 unsigned deviceSeed();
 void setDeviceSeed(unsigned seed);
 void useRealDevice();
+// A uniform integer from lo to hi, both included. A range whose bounds have crossed (margins
+// wider than a narrow frame leaves) has no value to draw: it gives its middle, and draws nothing.
+int uniformBetween(std::mt19937& generator, int lo, int hi);
 
 // The device language as a code: 0 English, 8 Korean, 15 Chinese (Taiwan), 16 Chinese (other),
 // any other value another language.

@@ -63,10 +63,8 @@ engine::FiniteTimeAction* settleBounce() {
 
 engine::Vec2 randomPlace(int minX, int maxX, int minY, int maxY) {
     std::mt19937 generator(engine::platform::deviceSeed());
-    std::uniform_int_distribution<int> across(minX, maxX);
-    const int x = across(generator);
-    std::uniform_int_distribution<int> up(minY, maxY);
-    const int y = up(generator);
+    const int x = engine::platform::uniformBetween(generator, minX, maxX);
+    const int y = engine::platform::uniformBetween(generator, minY, maxY);
     return {static_cast<float>(x), static_cast<float>(y)};
 }
 

@@ -31,8 +31,7 @@ void playEffect(const std::string& path) {
 }
 
 int uniform(std::mt19937& generator, float lo, float hi) {
-    return std::uniform_int_distribution<int>(static_cast<int>(lo),
-                                              static_cast<int>(hi))(generator);
+    return engine::platform::uniformBetween(generator, static_cast<int>(lo), static_cast<int>(hi));
 }
 }  // namespace
 

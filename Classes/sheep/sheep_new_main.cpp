@@ -62,8 +62,7 @@ void playEffect(const char* path) {
 
 // A uniform integer from lo to hi, both included, as the truncated float bounds give them.
 int uniform(std::mt19937& generator, float lo, float hi) {
-    return std::uniform_int_distribution<int>(static_cast<int>(lo),
-                                              static_cast<int>(hi))(generator);
+    return engine::platform::uniformBetween(generator, static_cast<int>(lo), static_cast<int>(hi));
 }
 
 // 1 to 22 December 2016: no count and no banner.

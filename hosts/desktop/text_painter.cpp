@@ -1,12 +1,12 @@
 #include "text_painter.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "engine/printable.h"
+#include "engine/terminal.h"
 
 namespace desktop {
 
@@ -71,15 +71,16 @@ TextPainter::TextPainter(SDL_Renderer* renderer)
     : renderer_(renderer), fonts_(kMaxFonts), cache_(kMaxEntries) {
     fontPath_ = findFont();
     if (fontPath_.empty()) {
-        std::fprintf(
-            stderr,
+        engine::writeTerminal(
+            engine::TerminalStream::Err,
             "tuppel-desktop: no font found (install fonts-noto-cjk); texts are not drawn\n");
         return;
     }
     if (!font(16)) {
-        std::fprintf(stderr, "tuppel-desktop: cannot open the font %s (%s); texts are not drawn\n",
-                     engine::printable(fontPath_).c_str(),
-                     engine::printable(TTF_GetError()).c_str());
+        engine::printToTerminal(
+            engine::TerminalStream::Err,
+            "tuppel-desktop: cannot open the font %s (%s); texts are not drawn\n",
+            engine::shortened(fontPath_).c_str(), engine::shortened(TTF_GetError()).c_str());
         fontPath_.clear();
     }
 }
