@@ -7,7 +7,7 @@
 
 PACKAGES := cmake ninja-build g++ pkg-config libjsoncpp-dev libpugixml-dev libgtest-dev \
             libbenchmark-dev libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev \
-            fonts-noto-cjk xvfb xauth xdotool acl
+            fonts-noto-cjk xvfb xauth xdotool acl openbox
 BUILD ?= build
 WERROR ?= OFF
 SANITIZE ?= OFF

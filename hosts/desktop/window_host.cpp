@@ -505,11 +505,21 @@ void WindowHost::toggleFullScreen() {
         // SDL would come back to the screen-sized window it was handed below.
         if (windowed_.w > 0 && windowed_.h > 0) {
             SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
-            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+            // SDL places the window manager's frame so that the window itself lands at the place
+            // asked for, by the frame's borders as SDL last heard of them. Just out of full
+            // screen that is often none yet, while the manager puts its frame back: asked as it
+            // is, the window would come back lower and to the right by the frame's borders.
+            int top = 0, left = 0;
+            SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr);
+            SDL_SetWindowPosition(window_, windowed_.x - windowedBorders_.x + left,
+                                  windowed_.y - windowedBorders_.y + top);
         }
     } else {
         SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
         SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        windowedBorders_ = SDL_Point{0, 0};
+        SDL_GetWindowBordersSize(window_, &windowedBorders_.y, &windowedBorders_.x, nullptr,
+                                 nullptr);
         // Without a window manager nobody acts on the request for full screen: the window keeps
         // its size while SDL takes it for the screen's, and draws for a window that is not there.
         // So it is given the screen's place first; a window manager then makes it full screen.

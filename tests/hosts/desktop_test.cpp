@@ -413,6 +413,76 @@ exit $code
 
 #endif
 
+// F11 there and back, pressed through the X server (xdotool), three times over: full screen
+// covers the whole screen, and each return puts the window back where it stood at its own size,
+// with a window manager putting its frame around it (which moves the window by the frame's
+// borders unless they are allowed for) and with none.
+class FullScreenRoundTrip : public DesktopHost,
+                            public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FullScreenRoundTrip, LeavesTheWindowWhereItWas) {
+    if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+    if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    const std::string manager = GetParam();
+    if (!manager.empty() && !onPath(manager))
+        GTEST_SKIP() << manager << " is not installed (Debian package " << manager << ")";
+    const std::string out = path("f11.txt");
+    // Each place is taken once the window has moved from the one before and then kept still for
+    // a moment (a window manager answers in its own time).
+    write("f11.sh", R"(out=$1; manager=$2; shift 2
+if [ -n "$manager" ]; then
+  "$manager" >/dev/null 2>&1 &
+  wm=$!
+  i=0; until xdotool get_desktop >/dev/null 2>&1; do
+    i=$((i+1)); [ $i -gt 100 ] && exit 4; sleep 0.1; done
+fi
+"$@" >>"$out" 2>/dev/null &
+pid=$!
+i=0; while ! grep -q '^screenshot ' "$out"; do
+  i=$((i+1)); [ $i -gt 450 ] && { kill $pid; exit 3; }; sleep 0.1; done
+win=$(xdotool search --sync --name 'Tuppel' | head -n 1)
+place() { xdotool getwindowgeometry --shell "$win" |
+  sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=//p' | tr '\n' ' '; }
+last=
+settle() { i=0; same=0; now=$(place)
+  while [ $i -lt 50 ] && { [ "$now" = "$last" ] || [ $same -lt 3 ]; }; do
+    sleep 0.1; i=$((i+1)); next=$(place)
+    if [ "$next" = "$now" ]; then same=$((same+1)); else same=0; now=$next; fi
+  done
+  last=$now; echo "place $now" >>"$out"; }
+settle
+for trip in 1 2 3; do
+  xdotool key --window "$win" F11; settle
+  xdotool key --window "$win" F11; settle
+done
+kill $pid; wait $pid
+[ -n "$manager" ] && kill $wm
+exit 0
+)");
+    write("wait.txt", "at 8 screenshot " + path("ready.png") + "\nat 300 quit\n");
+    HostRun r = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", path("f11.sh"), out,
+                     manager, kDesktop, "--data", path("data"), "--script", path("wait.txt")},
+                    {}, std::chrono::seconds(100));
+    const std::string seen = slurp(out);
+    ASSERT_EQ(r.code, 0) << seen << r.err;
+    std::vector<std::string> places;
+    std::istringstream lines(seen);
+    for (std::string text; std::getline(lines, text);)
+        if (text.rfind("place ", 0) == 0) places.push_back(text.substr(6));
+    ASSERT_EQ(places.size(), 7u) << seen;
+    const std::string windowed = places[0];
+    EXPECT_NE(windowed.find(" 1024 768 "), std::string::npos) << windowed;
+    for (std::size_t i = 1; i < places.size(); i += 2) {
+        EXPECT_EQ(places[i], "0 0 1280 1024 ") << "full screen, round trip " << (i + 1) / 2;
+        EXPECT_EQ(places[i + 1], windowed) << "back, round trip " << (i + 1) / 2;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, FullScreenRoundTrip, ::testing::Values("", "openbox"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             return std::string(*p.param ? p.param : "NoWindowManager");
+                         });
+
 TEST_F(DesktopHost, ScreenshotPastTheLogoHasTheWindowSizeAndIsNotBlank) {
     if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
     const std::string shot = path("shot.png");
