@@ -2,12 +2,12 @@
 #   make play   installs what is missing, builds, and opens the game in a window
 #               (with no display it says so and runs the headless host instead)
 #   make test   installs what is missing, builds, and runs every test
-#   make bench  builds and prints the benchmark table (about 20 s; no timing is asserted)
+#   make bench  builds and prints the benchmark table (about 30 s once built; no timing is asserted)
 # Set WERROR=ON to treat warnings as errors, SANITIZE=ON for AddressSanitizer and UBSan.
 
 PACKAGES := cmake ninja-build g++ pkg-config libjsoncpp-dev libpugixml-dev libgtest-dev \
             libbenchmark-dev libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev \
-            fonts-noto-cjk xvfb xauth xdotool
+            fonts-noto-cjk xvfb xauth xdotool acl openbox
 BUILD ?= build
 WERROR ?= OFF
 SANITIZE ?= OFF
@@ -41,7 +41,7 @@ test: build
 bench: build
 	$(BUILD)/tuppel-bench --data $(BUILD)/bench-data --headless $(BUILD)/tuppel-headless $(ARGS)
 	@if [ -x $(BUILD)/tuppel-draw-bench ]; then \
-	  xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD)/tuppel-draw-bench --data $(BUILD)/bench-draw-data $(findstring --quick,$(ARGS)); \
+	  xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/tuppel-draw-bench --data $(BUILD)/bench-draw-data $(findstring --quick,$(ARGS)); \
 	fi
 
 play: build

@@ -2,6 +2,8 @@
 // fixed date, language and seeds), frames of 1/60 s, and the rows of the one table they print.
 #pragma once
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -33,6 +35,14 @@ inline double since(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// The scaling cases and the launch count the CPU time of this thread (what the work costs, page
+// faults included), not the wall time another process on the machine may take a share of.
+inline double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 // ---- The table
 
 inline void row(const std::string& what, const std::string& figure, const std::string& note = "") {
@@ -58,9 +68,12 @@ inline std::string fmt(const char* format, double a, double b = 0, double c = 0)
 
 class Game {
 public:
-    Game(const std::string& dataDir, std::time_t now) {
+    // `stored` fills the fresh data folder before the launch, as an earlier session would have.
+    Game(const std::string& dataDir, std::time_t now,
+         const std::function<void(const std::string& dir)>& stored = nullptr) {
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
+        if (stored) stored(dataDir);
         engine::setLogToStderr(false);
         engine::FileUtils::getInstance()->setWritablePath(dataDir + "/");
         namespace platform = engine::platform;
@@ -75,7 +88,11 @@ public:
             engine::View::createWithRect("bench", engine::Rect(0, 0, 1024, 768)));
         app_ = new GameApp();
         app_->initGLContextAttrs();
+        const double cpu0 = threadSeconds();
+        const auto wall0 = Clock::now();
         app_->applicationDidFinishLaunching();
+        launchWall_ = since(wall0);
+        launchCpu_ = threadSeconds() - cpu0;
     }
     ~Game() {
         delete app_;
@@ -87,6 +104,9 @@ public:
         engine::Assets::instance().reset();
         engine::platform::reset();
     }
+    // What the launch itself took (applicationDidFinishLaunching), in seconds.
+    double launchWall() const { return launchWall_; }
+    double launchCpu() const { return launchCpu_; }
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
@@ -125,6 +145,7 @@ public:
 private:
     engine::RecordingHost host_;
     GameApp* app_ = nullptr;
+    double launchWall_ = 0, launchCpu_ = 0;
 };
 
 inline std::time_t date(int month, int day) {

@@ -2,11 +2,13 @@
 // scene changes and played with scripted taps (mean and worst frame, the settings store's flush
 // frames included, data folder on disk), the frame of a scene change, the engine's scaling cases
 // at 1000, 10 000 and 100 000 nodes with their growth per tenfold (teardown and self-removal beside
-// a plain program holding the same heap blocks), the Christmas map with 10 000 ornaments, hanging
-// one ornament, one flush on the main thread and a one-hour headless session visiting every scene.
+// a plain program holding the same heap blocks), the Christmas map with 10 000 ornaments (entered,
+// then tapped once a second while the snow falls), the launch with as many stored, hanging one
+// ornament, one flush on the main thread and a one-hour headless session visiting every scene.
 // Figures only: no time is asserted. It fails (exit 1) only when a case does not do what its row
 // names, such as a tap meant for the tree that leaves the map. `--quick` runs everything briefly
 // (a smoke run).
+#include <json/json.h>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -63,7 +65,7 @@ struct Options {
     int maxNodes = 100000;
     std::string data = "bench-data";
     std::string headless;
-    std::string only;         // one group: scenes, change, scaling, xmas, hang, flush, headless
+    std::string only;  // one group: scenes, change, scaling, xmas, launch, hang, flush, headless
     std::string scalingCase;  // only the scaling cases whose name holds this
     bool noHeader = false;
 };
@@ -306,14 +308,6 @@ engine::Node* buildBusy(engine::Node* parent, int n) {
     return layer;
 }
 
-// The scaling cases count the CPU time of this thread (what the work costs, page faults
-// included), not the wall time another process on the machine may take a share of.
-double threadSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 using Case = std::function<double(int n)>;
 
 // One scaling row's figures: seconds at each number of nodes run.
@@ -327,15 +321,29 @@ std::string nodesName(int n) {
 
 // Prints the row and answers its figures (none when --case leaves it out). Beside `plain`, the
 // same case of a plain program, the row also gives how many times that program's time it takes.
+// A case whose single runs scatter both ways takes the median of `medianOf` runs at 100 000
+// nodes instead of the best of three, and three times as many runs at each tenfold fewer: the
+// fewer the nodes, the more a single run scatters, and the cheaper it is.
 Scaled scaling(const Options& o, const std::string& what, const Case& measure,
-               const Scaled* plain = nullptr, const std::string& about = "") {
+               const Scaled* plain = nullptr, const std::string& about = "", int medianOf = 0) {
     Scaled out;
     if (!o.scalingCase.empty() && what.find(o.scalingCase) == std::string::npos) return out;
-    std::string figure, growth, sizes, ratio;
+    std::string figure, growth, sizes, ratio, counts;
     for (int n = 1000; n <= o.maxNodes; n *= 10) {
         // The best of three: the machine is shared, and a slower run says nothing of the code.
+        // A median where a run may also come out too fast.
         double s = measure(n);
-        for (int i = 0; i < 2; ++i) s = std::min(s, measure(n));
+        if (medianOf > 0) {
+            std::size_t count = static_cast<std::size_t>(medianOf);
+            for (int k = n; k < 100000; k *= 10) count *= 3;
+            std::vector<double> runs{s};
+            while (runs.size() < count) runs.push_back(measure(n));
+            std::nth_element(runs.begin(), runs.begin() + static_cast<long>(count / 2), runs.end());
+            s = runs[count / 2];
+            counts += (counts.empty() ? "" : " / ") + fmt("%.0f", static_cast<double>(count));
+        } else {
+            for (int i = 0; i < 2; ++i) s = std::min(s, measure(n));
+        }
         if (!out.seconds.empty()) {
             growth += (growth.empty() ? "x" : ", x") + fmt("%.1f", s / out.seconds.back());
         }
@@ -349,7 +357,9 @@ Scaled scaling(const Options& o, const std::string& what, const Case& measure,
     std::string note = growth.empty() ? std::string() : "growth per tenfold " + growth;
     if (!ratio.empty()) note = ratio + " the plain program's time; " + note;
     if (!about.empty()) note = about + "; " + note;
-    row(what + " (" + sizes + "; min of 3, CPU ms)", figure, note);
+    if (medianOf > 0) note = "medians of " + counts + " runs; " + note;
+    row(what + " (" + sizes + (medianOf > 0 ? "; median" : "; min of 3") + ", CPU ms)", figure,
+        note);
     return out;
 }
 
@@ -435,10 +445,44 @@ private:
     long read_ = 0;
 };
 
+constexpr float kSoon = 0.1f;
+
 void removeSoon(engine::Node* node) {
     node->runAction(
-        engine::Sequence::create(engine::DelayTime::create(0.1f), engine::RemoveSelf::create()));
+        engine::Sequence::create(engine::DelayTime::create(kSoon), engine::RemoveSelf::create()));
 }
+
+// Times one stretch of a frame: from an action it runs, started just before the actions to time,
+// to its own per-frame update in the same frame. It also counts the children of `watched` as the
+// stretch begins.
+class Stopwatch : public engine::Node {
+public:
+    static Stopwatch* create(const engine::Node* watched) {
+        auto* w = new Stopwatch();
+        w->watched_ = watched;
+        w->autorelease();
+        return w;
+    }
+    // Starts in the frame in which actions started next, as long as kSoon, end.
+    void startSoon() {
+        runAction(engine::Sequence::create(engine::DelayTime::create(kSoon),
+                                           engine::CallFunc::create([this] {
+                                               childrenAtStart_ = watched_->getChildrenCount();
+                                               started_ = threadSeconds();
+                                           })));
+    }
+    void update(float) override {
+        if (started_ > 0 && stopped_ == 0) stopped_ = threadSeconds();
+    }
+    bool stopped() const { return stopped_ > 0; }
+    double seconds() const { return stopped_ - started_; }
+    std::size_t childrenAtStart() const { return childrenAtStart_; }
+
+private:
+    const engine::Node* watched_ = nullptr;
+    double started_ = 0, stopped_ = 0;
+    std::size_t childrenAtStart_ = 0;
+};
 
 // What one busy sprite allocates, counted over many. `removing`: the sprite also runs the action
 // that removes it after a while.
@@ -559,6 +603,8 @@ void benchScaling(const Options& o) {
         &plainTeardown);
 
     constexpr std::size_t kRemovedEvery = 100;
+    // Both sides of the ratio are medians: a run of either may come out faster or slower.
+    constexpr int kRemovalRuns = 9;
     const NodeBlocks removing = busyNodeBlocks(true);
     const Scaled plainRemoval = scaling(
         o, "1% remove themselves: plain program, same heap blocks",
@@ -571,31 +617,38 @@ void benchScaling(const Options& o) {
         },
         nullptr,
         fmt("%.0f blocks each freed node held, ", static_cast<double>(removing.held.size())) +
-            "the array closed up once");
-    // The frame in which they go, less a plain frame of the same nodes: what the removals cost.
+            "the array closed up once",
+        kRemovalRuns);
+    // What the removals cost in the frame they go in, timed inside it: from the first removal
+    // (actions step in the order started, and theirs were started last) to the first per-frame
+    // update after the action pass, so the actions they leave, let go at the pass's end, count too.
+    // Taken as the difference of a busy frame and a plain one, it drowned in how much frames of
+    // 100 000 busy sprites wander.
     scaling(
-        o, "1% remove themselves in one frame (beyond a plain frame)",
+        o, "1% remove themselves in one frame (timed inside it)",
         [](int n) {
             Stage stage;
-            engine::Node* layer = buildBusy(stage.scene, n);
+            auto* layer = engine::Node::create();
+            auto* watch = Stopwatch::create(layer);
+            stage.scene->addChild(watch);
+            watch->scheduleUpdate();  // before any busy sprite's: the first of the updates
+            stage.scene->addChild(layer);
+            for (int i = 0; i < n; ++i) layer->addChild(busySprite(i), i % (kBusyTopZ + 1));
+            Stage::step();
             std::vector<engine::Node*> children = layer->getChildren();
+            watch->startSoon();
             for (std::size_t i = 0; i < children.size(); i += kRemovedEvery)
                 removeSoon(children[i]);
-            Stage::step();
-            double plain = 1e9, removal = 0;
-            for (int f = 0; f < 8; ++f) {
-                std::size_t before = layer->getChildrenCount();
-                double t0 = threadSeconds();
-                Stage::step();
-                double s = (threadSeconds() - t0);
-                if (layer->getChildrenCount() < before)
-                    removal = s;
-                else
-                    plain = std::min(plain, s);
+            const std::size_t removed = (children.size() + kRemovedEvery - 1) / kRemovedEvery;
+            for (int f = 0; f < 12 && !watch->stopped(); ++f) Stage::step();
+            if (!watch->stopped() || watch->childrenAtStart() != children.size() ||
+                layer->getChildrenCount() != children.size() - removed) {
+                failed("the busy sprites did not remove themselves in the frame timed");
+                return 0.0;
             }
-            return std::max(0.0, removal - plain);
+            return watch->seconds();
         },
-        &plainRemoval);
+        &plainRemoval, "", kRemovalRuns);
     // Timed the second time round: the first also pays for the heap growing into fresh pages.
     scaling(o, "schedule a timer on each node (second round)", [](int n) {
         Stage stage;
@@ -694,28 +747,124 @@ void benchXmasMap(const Options& o, int ornaments) {
     }
     engine::Vec2 at;
     if (!treeTapPoint(at)) failed("the Christmas map shows no tree free of buttons");
-    for (int i = 0; i < 30; ++i) game.frame();
     engine::Scene* map = engine::Director::getInstance()->getRunningScene();
-    constexpr int kTaps = 20;
-    double taps = 0;
-    for (int i = 0; i < kTaps; ++i) {
+    std::vector<xmas_tree*> trees = nodesOf<xmas_tree>(map);
+    // Counts the touches the tree itself claims: a tap that reached a button, or that something
+    // above swallowed, would not count.
+    int claimed = 0;
+    for (engine::EventListener* l :
+         engine::Director::getInstance()->getEventDispatcher()->orderedListeners(
+             engine::EventListener::Kind::TouchOneByOne)) {
+        if (trees.empty() || l->getNode() != trees.front()) continue;
+        auto* touch = static_cast<engine::EventListenerTouchOneByOne*>(l);
+        touch->onTouchBegan = [began = touch->onTouchBegan, &claimed](engine::Touch* t,
+                                                                      engine::Event* e) {
+            bool mine = began(t, e);
+            claimed += mine;
+            return mine;
+        };
+    }
+    // A child's pace: a tap each second, a finger down for a tenth of one. By then the snow falls
+    // as it goes on falling, a flake coming and one going each second, so every tap meets a tree
+    // that changed since the last and orders the listeners anew.
+    for (int i = 0; i < 600; ++i) game.frame();
+    const int kTaps = o.quick ? 5 : 60;
+    std::vector<double> taps;
+    int afterChange = 0;
+    std::vector<engine::Node*> lastChildren;
+    for (int i = 0; i < kTaps && !trees.empty(); ++i) {
+        const std::vector<engine::Node*> children = trees.front()->getParent()->getChildren();
+        afterChange += i > 0 && children != lastChildren;
+        lastChildren = children;
         auto t0 = Clock::now();
         Game::touch(engine::TouchPhase::Began, at.x, at.y);
+        double s = since(t0);
+        for (int f = 0; f < 6; ++f) game.frame();
+        t0 = Clock::now();
         Game::touch(engine::TouchPhase::Ended, at.x, at.y);
-        taps += since(t0);
-        game.frame();
+        taps.push_back(s + since(t0));
+        for (int f = 6; f < 60; ++f) game.frame();
     }
-    for (int i = 0; i < 30; ++i) game.frame();
     const bool stayed =
         Game::settled("map_xmas") && engine::Director::getInstance()->getRunningScene() == map;
     if (!stayed) failed("the taps on the Christmas tree left the map for " + Game::sceneName());
+    if (claimed != kTaps) failed(fmt("the tree claimed %.0f of %.0f taps", claimed, kTaps));
+    if (afterChange != kTaps - 1)
+        failed(
+            fmt("%.0f of %.0f taps came after the snow changed the map", afterChange, kTaps - 1));
     row(fmt("Christmas map, %.0f ornaments: enter", ornaments),
         fmt("%.2f ms (worst frame %.2f ms)", total * 1e3, worst * 1e3),
         "wall, its frames until the fade is over; goal < 50 ms");
-    row(fmt("Christmas map, %.0f ornaments: one tap on the tree", ornaments),
-        fmt("mean %.4f ms of %.0f taps", taps / kTaps * 1e3, kTaps),
-        fmt("wall; at (%.0f, %.0f), ", at.x, at.y) + (stayed ? "the map stays" : "LEFT THE MAP") +
-            "; goal < 0.2 ms");
+    double tapTotal = 0, tapWorst = 0;
+    for (double s : taps) tapTotal += s, tapWorst = std::max(tapWorst, s);
+    row(fmt("Christmas map, %.0f ornaments: a tap on the tree each second, snow falling",
+            ornaments),
+        fmt("mean %.3f ms, worst %.3f ms of %.0f taps",
+            taps.empty() ? 0 : tapTotal / static_cast<double>(taps.size()) * 1e3, tapWorst * 1e3,
+            static_cast<double>(taps.size())),
+        fmt("wall, down and up; at (%.0f, %.0f), ", at.x, at.y) +
+            fmt("the tree claimed %.0f, ", claimed) +
+            fmt("%.0f after a flake came or went, ", afterChange) +
+            (stayed ? "the map stays" : "LEFT THE MAP") + "; goal < 0.2 ms");
+}
+
+// ---- Launching with many ornaments stored
+
+// An ornament file of `ornaments` entries, in the layout the game writes it, and the list it holds.
+std::vector<_getObjData> writeOrnamentFile(const std::string& dir, int ornaments) {
+    std::vector<_getObjData> list;
+    std::mt19937 random(5);
+    Json::Value root;
+    for (int i = 0; i < ornaments; ++i) {
+        const _getObjData o{static_cast<int>(random() % 220 + 20),
+                            static_cast<int>(random() % 320 + 60),
+                            static_cast<int>(random() % 41) - 20,
+                            static_cast<float>(random() % 3 + 3) * 0.1f, i % 3 + 1};
+        const auto at = static_cast<Json::ArrayIndex>(i);
+        root["_idx"][at] = o.idx;
+        root["_rotate"][at] = o.rotate;
+        root["_scale"][at] = static_cast<double>(o.scale);
+        root["_ptx"][at] = o.ptx;
+        root["_pty"][at] = o.pty;
+        list.push_back(o);
+    }
+    std::ofstream(dir + "/obj_json", std::ios::binary) << Json::StyledWriter().write(root);
+    return list;
+}
+
+bool sameOrnaments(const std::vector<_getObjData>& a, const std::vector<_getObjData>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](const _getObjData& x, const _getObjData& y) {
+                                                  return x.ptx == y.ptx && x.pty == y.pty &&
+                                                         x.rotate == y.rotate &&
+                                                         x.scale == y.scale && x.idx == y.idx;
+                                              });
+}
+
+// The launch (the application's launching call: settings, season, timers, the ornament file,
+// the first scene) with `ornaments` stored by an earlier session, beside a first launch.
+void benchLaunch(const Options& o, int ornaments) {
+    const int runs = o.quick ? 1 : 3;
+    double cpu = 1e9, wall = 1e9, firstCpu = 1e9;
+    bool loaded = true;
+    for (int i = 0; i < runs; ++i) {
+        {
+            Game first(o.data, date(12, 10));
+            firstCpu = std::min(firstCpu, first.launchCpu());
+        }
+        std::vector<_getObjData> written;
+        Game game(o.data, date(12, 10), [&written, ornaments](const std::string& dir) {
+            written = writeOrnamentFile(dir, ornaments);
+        });
+        cpu = std::min(cpu, game.launchCpu());
+        wall = std::min(wall, game.launchWall());
+        loaded = loaded && sameOrnaments(Management::sharedManagement()->objDataList, written);
+    }
+    if (!loaded) failed(fmt("the launch did not load the %.0f stored ornaments", ornaments));
+    row(fmt("launch with %.0f stored ornaments", ornaments),
+        fmt("%.2f ms CPU (wall %.2f ms)", cpu * 1e3, wall * 1e3),
+        fmt("best of %.0f; ", runs) + (loaded ? "all loaded as stored" : "NOT ALL LOADED") +
+            fmt("; a first launch %.2f ms CPU", firstCpu * 1e3));
 }
 
 // ---- Hanging one ornament
@@ -888,6 +1037,7 @@ int main(int argc, char** argv) {
     if (wanted("change")) benchSceneChanges(o);
     if (wanted("scaling")) benchScaling(o);
     if (wanted("xmas")) benchXmasMap(o, o.quick ? 1000 : 10000);
+    if (wanted("launch")) benchLaunch(o, o.quick ? 1000 : 10000);
     if (wanted("hang"))
         for (int stored : {100, o.quick ? 1000 : 10000}) benchHang(o, stored);
     if (wanted("flush")) benchFlush(o);

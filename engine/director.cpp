@@ -2,6 +2,7 @@
 
 #include "engine/action_manager.h"
 #include "engine/event_dispatcher.h"
+#include "engine/particle_file_cache.h"
 #include "engine/ref.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
@@ -35,7 +36,8 @@ Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
       actions_(std::make_unique<ActionManager>()),
       dispatcher_(std::make_unique<EventDispatcher>()),
-      textures_(std::make_unique<TextureCache>()) {}
+      textures_(std::make_unique<TextureCache>()),
+      particleFiles_(std::make_unique<ParticleFileCache>()) {}
 
 Director::~Director() {
     // Scenes go first, while the managers they unregister from still exist.

@@ -15,6 +15,7 @@ namespace engine {
 
 class ActionManager;
 class EventDispatcher;
+class ParticleFileCache;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -76,6 +77,8 @@ public:
     ActionManager* getActionManager() const { return actions_.get(); }
     EventDispatcher* getEventDispatcher() const { return dispatcher_.get(); }
     TextureCache* getTextureCache() const { return textures_.get(); }
+    // The particle files read so far, kept as long as the director: each is read once a run.
+    ParticleFileCache* getParticleFileCache() const { return particleFiles_.get(); }
 
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* getRenderer() const { return renderer_; }
@@ -98,6 +101,7 @@ private:
     std::unique_ptr<ActionManager> actions_;
     std::unique_ptr<EventDispatcher> dispatcher_;
     std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<ParticleFileCache> particleFiles_;
     View* view_ = nullptr;
     Renderer* renderer_ = nullptr;
     double interval_ = 1.0 / 60;

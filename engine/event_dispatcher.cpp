@@ -61,15 +61,25 @@ EventDispatcher::~EventDispatcher() {
 }
 
 // In-order drawing walk: children below z 0 first, then the node, then the rest. Each node keeps
-// its number under this walk's stamp; a node the walk did not reach has an older stamp.
+// its number under this walk's stamp; a node the walk did not reach has an older stamp. It runs
+// no game code, so it reads the slots as they are, without a children view's hold and count.
 void EventDispatcher::numberDrawOrder(Node* node, std::uint64_t stamp, long& next) {
-    const auto children = node->getChildren();
-    auto it = children.begin();
-    for (; it != children.end() && (*it)->getLocalZOrder() < 0; ++it)
-        numberDrawOrder(*it, stamp, next);
+    const std::vector<Node*>& slots = node->slotsInOrder();
+    // Most nodes are leaves: each is numbered here rather than in a call of its own.
+    auto number = [stamp, &next](Node* child) {
+        if (!child) return;
+        if (child->children_.empty()) {
+            child->drawStamp_ = stamp;
+            child->drawIndex_ = next++;
+        } else {
+            numberDrawOrder(child, stamp, next);
+        }
+    };
+    std::size_t i = 0;
+    for (; i < slots.size() && (!slots[i] || slots[i]->getLocalZOrder() < 0); ++i) number(slots[i]);
     node->drawStamp_ = stamp;
     node->drawIndex_ = next++;
-    for (; it != children.end(); ++it) numberDrawOrder(*it, stamp, next);
+    for (; i < slots.size(); ++i) number(slots[i]);
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {

@@ -2,17 +2,25 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
+#include <sys/xattr.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "engine/assets.h"
@@ -116,9 +124,7 @@ std::string resolve(const std::string& path) {
     return full.empty() ? path : full;
 }
 
-bool writeAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    std::size_t left = data.size();
+bool writeAll(int fd, const char* p, std::size_t left) {
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
@@ -167,14 +173,27 @@ bool isTemporaryOf(const std::string& entry, const std::string& name) {
     return true;
 }
 
-// The set-aside numbers the game makes stay far below this; a name with a larger one is not the
-// game's, and following it could only run the numbers towards overflow.
-constexpr unsigned long kMaxAsideNumber = 999999999;
+// A set-aside number as its decimal digits: any length, so that no name already there is too
+// large to be counted and none is passed over.
+bool lessNumber(const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+std::string plusOne(std::string digits) {
+    for (std::size_t i = digits.size(); i-- > 0;) {
+        if (digits[i] != '9') {
+            ++digits[i];
+            return digits;
+        }
+        digits[i] = '0';
+    }
+    return "1" + digits;
+}
 
 // The numbers n of the entries "<prefix><n>" in `dir`, n as the game writes it: decimal, no sign,
-// no leading zero, at most kMaxAsideNumber. Every other entry is passed over.
-std::vector<unsigned long> asideNumbersInUse(const std::string& dir, const std::string& prefix) {
-    std::vector<unsigned long> used;
+// no leading zero. Every other entry is passed over.
+std::vector<std::string> asideNumbersInUse(const std::string& dir, const std::string& prefix) {
+    std::vector<std::string> used;
     DIR* folder = ::opendir(dir.c_str());
     if (!folder) return used;
     while (dirent* entry = ::readdir(folder)) {
@@ -182,28 +201,47 @@ std::vector<unsigned long> asideNumbersInUse(const std::string& dir, const std::
         if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) continue;
         const char* digits = name + prefix.size();
         const std::size_t count = std::strlen(digits);
-        // Nine digits hold every number up to kMaxAsideNumber, and strtoul cannot overflow.
-        if (count == 0 || count > 9 || digits[0] == '0' ||
-            std::strspn(digits, "0123456789") != count)
-            continue;
-        used.push_back(std::strtoul(digits, nullptr, 10));
+        if (count == 0 || digits[0] == '0' || std::strspn(digits, "0123456789") != count) continue;
+        used.emplace_back(digits);
     }
     ::closedir(folder);
     return used;
 }
 
 // One past the highest number in use, so the newest set-aside file is always the last; when that
-// would pass kMaxAsideNumber, the lowest number free (one of 1 to used.size() + 1 always is).
-unsigned long nextAsideNumber(std::vector<unsigned long> used) {
-    std::sort(used.begin(), used.end());
-    if (used.empty()) return 1;
-    if (used.back() < kMaxAsideNumber) return used.back() + 1;
-    unsigned long lowest = 1;
-    for (unsigned long n : used) {
-        if (n > lowest) break;
-        if (n == lowest) ++lowest;
+// name would be longer than `longest`, the lowest number free (one of 1 to used.size() + 1 always
+// is).
+std::string nextAsideNumber(const std::vector<std::string>& used, std::size_t longest) {
+    if (used.empty()) return "1";
+    std::string next = plusOne(*std::max_element(used.begin(), used.end(), lessNumber));
+    if (next.size() <= longest) return next;
+    std::vector<std::string> sorted = used;
+    std::sort(sorted.begin(), sorted.end(), lessNumber);
+    std::string lowest = "1";
+    for (const std::string& n : sorted) {
+        if (lessNumber(lowest, n)) break;
+        if (n == lowest) lowest = plusOne(lowest);
     }
     return lowest;
+}
+
+// The longest entry name the folder takes.
+std::size_t longestName(const std::string& dir) {
+    const long limit = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+}
+
+std::mutex gHookMutex;
+FileStepHook gHook;
+
+int hookAnswer(const char* step, const std::string& path) {
+    FileStepHook hook;
+    {
+        std::lock_guard<std::mutex> lock(gHookMutex);
+        if (!gHook) return 0;
+        hook = gHook;
+    }
+    return hook(step, path);
 }
 
 // Renames `from` to `to` unless `to` is there, atomically where the file system allows: false
@@ -233,6 +271,131 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
     }
     if (errno != ENOENT) return false;
     return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// The users and groups besides the owner and the owning group that the folder's access list lets
+// write in it, in *writers as setfacl names entries ("u:1001", "g:100"); false with the reason in
+// *why when the access list cannot be read. A named entry grants only what the access
+// list's mask also grants. The layout is the kernel's documented one for this attribute: a 32-bit
+// version, then 8-byte entries of a 16-bit tag, 16-bit permissions and a 32-bit id, all
+// little-endian.
+bool accessListWriters(const std::string& dir, const struct stat& st,
+                       std::vector<std::string>* writers, std::string* why) {
+#if defined(__linux__)
+    std::vector<unsigned char> value(256);
+    ssize_t size = -1;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        size = ::getxattr(dir.c_str(), "system.posix_acl_access", value.data(), value.size());
+        if (size >= 0 || errno != ERANGE) break;
+        const ssize_t needed = ::getxattr(dir.c_str(), "system.posix_acl_access", nullptr, 0);
+        value.resize(needed > 0 ? static_cast<std::size_t>(needed) : value.size() * 2);
+    }
+    if (size < 0) {
+        // No access list beyond the mode, or a file system without them.
+        if (errno == ENODATA || errno == EOPNOTSUPP || errno == ENOSYS) return true;
+        *why = errorText(errno);
+        return false;
+    }
+    const auto at = [&](std::size_t offset, int bytes) {
+        std::uint32_t n = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            n = n << 8 | value[offset + static_cast<std::size_t>(i)];
+        return n;
+    };
+    const std::size_t length = static_cast<std::size_t>(size);
+    constexpr std::size_t kHeader = sizeof(posix_acl_xattr_header);
+    constexpr std::size_t kEntry = sizeof(posix_acl_xattr_entry);
+    if (length < kHeader || (length - kHeader) % kEntry != 0 ||
+        at(0, 4) != POSIX_ACL_XATTR_VERSION) {
+        *why = "not in the form the system writes";
+        return false;
+    }
+    std::uint32_t mask = ACL_READ | ACL_WRITE | ACL_EXECUTE;
+    for (std::size_t offset = kHeader; offset < length; offset += kEntry)
+        if (at(offset, 2) == ACL_MASK) mask = at(offset + 2, 2);
+    for (std::size_t offset = kHeader; offset < length; offset += kEntry) {
+        const std::uint32_t tag = at(offset, 2), perm = at(offset + 2, 2), id = at(offset + 4, 4);
+        if (!(perm & mask & ACL_WRITE)) continue;
+        // An entry naming the owner is never consulted for them; one naming the owning group
+        // lets in no one its group bits could not.
+        if (tag == ACL_USER && id != st.st_uid) writers->push_back("u:" + std::to_string(id));
+        if (tag == ACL_GROUP && id != st.st_gid) writers->push_back("g:" + std::to_string(id));
+    }
+#else
+    (void)dir, (void)st, (void)writers, (void)why;
+#endif
+    return true;
+}
+
+// Gives `path` the set-aside name "<path>.<tag>-<n>" through `place`, which must fail with errno
+// EEXIST, never replace, when the name is taken.
+std::string setAside(const std::string& path, const std::string& tag,
+                     const std::function<bool(const std::string& aside)>& place,
+                     std::string* error) {
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = parentOf(path);
+    const std::string prefix =
+        (slash == std::string::npos ? path : path.substr(slash + 1)) + "." + tag + "-";
+    const std::size_t longest = longestName(dir);
+    const std::size_t digits = longest > prefix.size() ? longest - prefix.size() : 0;
+    std::string tried = "0";
+    // Another process may take the chosen name between the scan and the placing: scan again.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string n = nextAsideNumber(asideNumbersInUse(dir, prefix), digits);
+        if (!lessNumber(tried, n)) n = plusOne(tried);
+        tried = n;
+        const std::string aside = path + "." + tag + "-" + n;
+        const int injected = hookAnswer("aside", aside);
+        errno = injected;
+        if (!injected && place(aside)) {
+            syncFolder(dir);
+            return aside;
+        }
+        if (errno != EEXIST) {
+            *error = errorText(errno);
+            return "";
+        }
+    }
+    *error = "no free name";
+    return "";
+}
+
+// A copy of the regular file open as `in` (named `from`), written whole beside it and then given
+// the name `to` unless that is taken (errno EEXIST).
+bool copyNoReplace(int in, const std::string& from, const std::string& to) {
+    const std::size_t slash = from.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : from.substr(0, slash + 1);
+    std::string tmp;
+    const int out = openTemporary(dir, from.substr(dir.size()), &tmp);
+    if (out < 0) return false;
+    std::vector<char> buffer(64 * 1024);
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!writeAll(out, buffer.data(), static_cast<std::size_t>(n))) {
+            ok = false;
+            break;
+        }
+    }
+    int err = errno;
+    if (ok && ::fsync(out) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (::close(out) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && renameNoReplace(tmp, to)) return true;
+    if (ok) err = errno;
+    ::unlink(tmp.c_str());
+    errno = err;
+    return false;
 }
 
 }  // namespace
@@ -303,11 +466,17 @@ bool writeFileAtomically(const std::string& data, const std::string& path, std::
         *error = "cannot write file " + path + ": " + errorText(errno);
         return false;
     }
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
     int err = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
         err = errno;
+    }
+    if (ok) {
+        if (const int injected = hookAnswer("replace", path)) {
+            ok = false;
+            err = injected;
+        }
     }
     if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
         ok = false;
@@ -376,29 +545,44 @@ StoredFile readStoredFile(const std::string& path, std::size_t maxBytes) {
     return file;
 }
 
+void setFileStepHook(FileStepHook hook) {
+    std::lock_guard<std::mutex> lock(gHookMutex);
+    gHook = std::move(hook);
+}
+
 std::string moveAside(const std::string& path, const std::string& tag, std::string* error) {
-    const std::size_t slash = path.rfind('/');
-    const std::string dir = parentOf(path);
-    const std::string prefix =
-        (slash == std::string::npos ? path : path.substr(slash + 1)) + "." + tag + "-";
-    unsigned long tried = 0;
-    // Another process may take the chosen name between the scan and the rename: scan again.
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const unsigned long n =
-            std::max(nextAsideNumber(asideNumbersInUse(dir, prefix)), tried + 1);
-        tried = n;
-        const std::string aside = path + "." + tag + "-" + std::to_string(n);
-        if (renameNoReplace(path, aside)) {
-            syncFolder(dir);
-            return aside;
+    return setAside(
+        path, tag, [&](const std::string& aside) { return renameNoReplace(path, aside); }, error);
+}
+
+std::string keepAside(const std::string& path, const std::string& tag, std::string* error) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return moveAside(path, tag, error);
+    const auto place = [&](const std::string& aside) {
+        // linkat without flags names a link itself, not what it points to.
+        const int injected = hookAnswer("link", aside);
+        if (!injected && ::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), 0) == 0)
+            return true;
+        const int err = injected ? injected : errno;
+        // No hard link on this file system, or none allowed to a file of another owner's.
+        if (err != EPERM && err != EMLINK && err != EOPNOTSUPP && err != ENOSYS) {
+            errno = err;
+            return false;
         }
-        if (errno != EEXIST) {
-            *error = errorText(errno);
-            return "";
+        const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat opened;
+        if (in < 0 || ::fstat(in, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            if (in >= 0) ::close(in);
+            // What cannot be read cannot be copied, nor did it give anything to lose: it is moved.
+            return renameNoReplace(path, aside);
         }
-    }
-    *error = "no free name";
-    return "";
+        const bool copied = copyNoReplace(in, path, aside);
+        const int copyErr = errno;
+        ::close(in);
+        errno = copyErr;
+        return copied;
+    };
+    return setAside(path, tag, place, error);
 }
 
 std::vector<std::string> removeStaleTemporaries(const std::string& dir,
@@ -430,13 +614,13 @@ std::string checkDataFolder(const std::string& dir) {
     // The same folder gives the same message, with or without its separator.
     std::string name = dir;
     while (name.size() > 1 && name.back() == '/') name.pop_back();
-    // The folder is user text: it is shown with its control bytes escaped and cut short.
-    const std::string shown = printable(name);
+    // The folder is user text: it is cut short here, and escaped on its way to the terminal.
+    const std::string shown = shortened(name);
     const std::string unusable = "the data folder " + shown + " is not usable: ";
     std::string failed;
     int err = 0;
     if (!makeDirectories(dir, failed, err))
-        return unusable + "cannot create folder " + printable(failed) + ": " + errorText(err);
+        return unusable + "cannot create folder " + shortened(failed) + ": " + errorText(err);
     struct stat link, st;
     if (::lstat(name.c_str(), &link) != 0 || ::stat(name.c_str(), &st) != 0)
         return unusable + errorText(errno);
@@ -452,6 +636,21 @@ std::string checkDataFolder(const std::string& dir) {
     // from removing ours once made. Sharing with a group is the user's own choice.
     if (st.st_mode & S_IWOTH)
         return unusable + "other users can write to it (mend it with chmod o-w " + shown + ")";
+    // The group bits then show the access list's mask, and the owning group may write as before.
+    std::vector<std::string> writers;
+    std::string why;
+    if (!accessListWriters(name, st, &writers, &why))
+        return unusable + "cannot read its access list: " + why;
+    if (!writers.empty()) {
+        std::string who, spec;
+        for (const std::string& entry : writers) {
+            who += std::string(who.empty() ? "" : ", ") + (entry[0] == 'u' ? "user " : "group ") +
+                   entry.substr(2);
+            spec += (spec.empty() ? "" : ",") + entry;
+        }
+        return unusable + "its access list lets others write to it (" + who +
+               "; mend it with setfacl -x " + spec + " " + shown + ")";
+    }
     return "";
 }
 

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/terminal.h"
+
 namespace engine {
 
 namespace {
@@ -34,7 +36,7 @@ void log(const char* format, ...) {
 
 void logText(const std::string& text) {
     std::string line = text.size() > kMaxLogLine ? text.substr(0, kMaxLogLine) : text;
-    if (toStderr()) std::fprintf(stderr, "%s\n", line.c_str());
+    if (toStderr()) writeTerminal(TerminalStream::Err, line + "\n");
     auto snapshot = sinks();
     for (auto& entry : snapshot) entry.sink(line);
 }

@@ -1,4 +1,5 @@
-// The engine's log: printf-style, bounded, and sent to every registered sink (stderr by default).
+// The engine's log: printf-style, bounded, and sent to every registered sink (stderr by default,
+// through the terminal sink).
 #pragma once
 
 #include <functional>

@@ -101,32 +101,12 @@ void Node::insertChild(Node* child, int z, int tag) {
     touchTreeVersion();
 }
 
-Node::Children::Children(const Node* owner)
-    : owner_(owner),
-      // A node being destroyed has no reference left to hold, and goes only once.
-      retained_(owner->getReferenceCount() > 0),
-      end_(owner->children_.size()) {
-    if (retained_) const_cast<Node*>(owner_)->retain();
-    ++owner_->walks_;
-}
-
-Node::Children::Children(const Children& other)
-    : owner_(other.owner_), retained_(other.retained_), end_(other.end_) {
-    if (retained_) const_cast<Node*>(owner_)->retain();
-    ++owner_->walks_;
-}
-
-Node::Children::~Children() {
-    --owner_->walks_;
-    if (retained_) const_cast<Node*>(owner_)->release();
-}
-
 Node::Children Node::getChildren() const {
     if (walks_ == 0 && (holes_ || unsorted_)) tidyChildren();
     return Children(this);
 }
 
-std::vector<Node*> Node::snapshotChildren() const {
+std::vector<Node*> Node::copyChildren() const {
     if (walks_ == 0 && (holes_ || unsorted_)) tidyChildren();
     if (holes_ == 0) return children_;
     std::vector<Node*> live;

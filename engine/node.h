@@ -168,10 +168,29 @@ private:
     // Drops the slots of removed children and sorts, then renumbers the slots.
     void tidyChildren() const;
     // The children as getChildren() would hand them out, copied, for the engine's own walks
-    // (which hold their node themselves).
-    std::vector<Node*> snapshotChildren() const;
+    // (which hold their node themselves). A leaf's answer costs no call.
+    std::vector<Node*> snapshotChildren() const {
+        return children_.empty() ? std::vector<Node*>() : copyChildren();
+    }
+    std::vector<Node*> copyChildren() const;
+    // The slots themselves, in order, for a walk that runs no game code and so needs neither a
+    // hold nor a count: such a walk cannot change them. Skip the null slots: a walk further up
+    // may be keeping removed children's slots.
+    const std::vector<Node*>& slotsInOrder() const {
+        if (walks_ == 0 && (holes_ || unsorted_)) tidyChildren();
+        return children_;
+    }
 
     static std::uint64_t treeVersion_;
+
+    // The flags come first, where they fill the room the reference count leaves before the
+    // pointers: a node stays as small as it was with the walk count as wide as an address.
+    bool running_ = false;
+    bool transitionFinished_ = false;
+    // The exit-transition hook ran for the current stay on stage (a removal during the scene's
+    // own exit walk, or a fade's start and end, must not run it twice).
+    bool exitStarted_ = false;
+    bool ignoreAnchor_ = false;
 
     Node* parent_ = nullptr;
     // Removed children leave a null slot until the next tidy; holes_ counts them.
@@ -182,6 +201,9 @@ private:
     mutable int maxChildZ_ = 0;
     // This node's index in its parent's children_.
     mutable std::size_t slot_ = 0;
+    // Walks over children_ under way: while any is, slots are neither dropped nor reordered. As
+    // wide as an address, so the views a program keeps cannot outnumber it and wrap it to 0.
+    mutable std::size_t walks_ = 0;
     // What the engine's managers keep for this node, so none of them searches for it: its live
     // actions, timers and listeners, each in starting order.
     friend class ActionManager;
@@ -201,10 +223,6 @@ private:
 
     Vec2 position_;
     Vec2 anchor_;
-    bool ignoreAnchor_ = false;
-    // Walks over children_ under way: while any is, slots are neither dropped nor reordered.
-    // (Small, to fit beside the flag: walks of one node nest only as deep as a stack goes.)
-    mutable std::uint16_t walks_ = 0;
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
@@ -213,25 +231,39 @@ private:
     Color3B color_;
     float turnSquash_ = 1;
     float orbitZ_ = 0, orbitX_ = 0;
-
-    bool running_ = false;
-    bool transitionFinished_ = false;
-    // The exit-transition hook ran for the current stay on stage (a removal during the scene's
-    // own exit walk, or a fade's start and end, must not run it twice).
-    bool exitStarted_ = false;
 };
 
 // A node's children for one walk, in order, as getChildren() hands them out. A child removed
 // while the walk is on is not met (the walk never meets a hole or a child that is gone); one added
 // meanwhile is not met either. Until the last walk over them ends, the node keeps its children's
 // slots where they are, so none is met twice, and a re-sort waits (the order asked for inside a
-// walk is the order it began with). The walk keeps the node alive.
+// walk is the order it began with). The walk keeps the node alive. A walk that began with no
+// children has nothing to meet: it neither holds the node nor reads it again, so it costs a leaf
+// nothing.
 class Node::Children {
 public:
-    explicit Children(const Node* owner);
-    Children(const Children& other);
+    explicit Children(const Node* owner)
+        : owner_(owner),
+          end_(owner->children_.size()),
+          counted_(end_ > 0),
+          // A node being destroyed has no reference left to hold, and goes only once.
+          retained_(counted_ && owner->getReferenceCount() > 0) {
+        if (retained_) const_cast<Node*>(owner_)->retain();
+        if (counted_) ++owner_->walks_;
+    }
+    Children(const Children& other)
+        : owner_(other.owner_),
+          end_(other.end_),
+          counted_(other.counted_),
+          retained_(other.retained_) {
+        if (retained_) const_cast<Node*>(owner_)->retain();
+        if (counted_) ++owner_->walks_;
+    }
     Children& operator=(const Children&) = delete;
-    ~Children();
+    ~Children() {
+        if (counted_) --owner_->walks_;
+        if (retained_) const_cast<Node*>(owner_)->release();
+    }
 
     class iterator {
     public:
@@ -303,15 +335,16 @@ public:
     Node* front() const { return *begin(); }
     Node* back() const { return *rbegin(); }
     std::size_t size() const {
-        if (owner_->holes_ == 0 && owner_->children_.size() == end_) return end_;
+        if (end_ == 0 || (owner_->holes_ == 0 && owner_->children_.size() == end_)) return end_;
         return static_cast<std::size_t>(std::distance(begin(), end()));
     }
     operator std::vector<Node*>() const { return {begin(), end()}; }  // NOLINT: a copy to keep
 
 private:
     const Node* owner_;
-    bool retained_;
     std::size_t end_;  // slots past it were added during the walk
+    bool counted_;     // on the node's walk count
+    bool retained_;
 };
 
 }  // namespace engine

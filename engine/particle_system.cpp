@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
-#include <pugixml.hpp>
 #include <set>
+#include <utility>
 
 #include "engine/assets.h"
+#include "engine/director.h"
 #include "engine/log.h"
 #include "engine/particle_budget.h"
+#include "engine/particle_file_cache.h"
 #include "engine/scene.h"
 
 namespace engine {
@@ -26,22 +29,8 @@ ParticleSystem::PositionType positionTypeFrom(float v) {
     return ParticleSystem::PositionType::FREE;
 }
 
-// A description's values by key: the top-level dictionary of an XML property list, or a
-// manifest entry.
-using Values = std::map<std::string, std::string>;
-
-bool readPlist(const std::string& file, Values& out) {
-    pugi::xml_document doc;
-    if (!doc.load_file(file.c_str())) return false;
-    pugi::xml_node dict = doc.child("plist").child("dict");
-    if (!dict) return false;
-    for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key")) {
-        pugi::xml_node value = key.next_sibling();
-        if (!value) break;
-        out[key.child_value()] = value.child_value();
-    }
-    return true;
-}
+// A description's values by key: a particle file's, or a manifest entry's.
+using Values = ParticleFileCache::Values;
 
 // A manifest entry names the life keys shortly; any other key is the file's own.
 bool readManifestEntry(const std::string& path, Values& out) {
@@ -73,11 +62,17 @@ constexpr float kLongestLife = 30;      // seconds, and as much again of varianc
 constexpr float kLargestSize = 256;     // points
 constexpr float kFarthest = 10000;      // points, points a second, points a second squared
 constexpr float kMostDegrees = 3600;    // degrees, degrees a second
-constexpr float kLargestCode = 65535;   // position and emitter types, blend factors
 constexpr int kFirstRoom = 64;
 
-// A report once made for a file stays made: a system the game makes anew for every snip reads its
-// file each time.
+// The codes a key knows, as spans of whole numbers.
+using Codes = std::initializer_list<std::pair<int, int>>;
+constexpr Codes kPositionTypes = {{0, 2}};  // free, relative, grouped
+constexpr Codes kEmitterTypes = {{0, 1}};   // gravity, radial
+// The blend factors of OpenGL: zero, one, the colour and alpha factors, the constant factors.
+constexpr Codes kBlendFactors = {{0, 1}, {0x300, 0x308}, {0x8001, 0x8004}};
+
+// A report once made for a file stays made: the game makes a system anew for every snip, each
+// from the same file.
 bool firstReport(const std::string& source, const std::string& what) {
     static std::set<std::string> made;
     return made.insert(source + '\n' + what).second;
@@ -95,12 +90,7 @@ public:
         double v = 0;
         const std::string* text = nullptr;
         if (!parse(key, v, text)) return fallback;
-        if (std::isnan(v)) {
-            if (firstReport(source_, std::string(key) + '\n' + *text))
-                log("particle file %s: %s is not a number, %g used", file_.c_str(), key,
-                    static_cast<double>(fallback));
-            return fallback;
-        }
+        if (std::isnan(v)) return notANumber(key, *text, fallback);
         // Read as before, so a value inside comes out exactly as the file has it.
         if (v >= low && v <= high) return std::strtof(text->c_str(), nullptr);
         const float clamped = v < low ? low : high;
@@ -110,14 +100,15 @@ public:
         return clamped;
     }
 
-    // A code such as a position type: one that is no number or lies outside [0, high] is the
+    // A code such as a position type: one that is no number or none the key knows is the
     // fallback (what the system does with a code it does not know).
-    float code(const char* key, float fallback, float high) const {
+    float code(const char* key, float fallback, Codes known) const {
         double v = 0;
         const std::string* text = nullptr;
         if (!parse(key, v, text)) return fallback;
-        if (std::isnan(v)) return number(key, fallback, 0, high);
-        if (v >= 0 && v <= high) return std::strtof(text->c_str(), nullptr);
+        if (std::isnan(v)) return notANumber(key, *text, fallback);
+        for (const auto& [low, high] : known)
+            if (v >= low && v <= high && v == std::floor(v)) return static_cast<float>(v);
         if (firstReport(source_, std::string(key) + '\n' + *text))
             log("particle file %s: %s %g out of range, %g used", file_.c_str(), key, v,
                 static_cast<double>(fallback));
@@ -133,6 +124,13 @@ public:
     }
 
 private:
+    float notANumber(const char* key, const std::string& text, float fallback) const {
+        if (firstReport(source_, std::string(key) + '\n' + text))
+            log("particle file %s: %s is not a number, %g used", file_.c_str(), key,
+                static_cast<double>(fallback));
+        return fallback;
+    }
+
     // False for a missing key. A text that does not start with a number reads as NaN.
     bool parse(const char* key, double& v, const std::string*& text) const {
         auto it = values_.find(key);
@@ -177,23 +175,28 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     file_ = plistFile;
     valid_ = false;
     std::string full = Assets::instance().fullPath(plistFile);
-    Values values;
+    source_ = full.empty() ? "manifest:" + plistFile : full;
+    // A file is read once and shared by every system made from it; a manifest entry is at hand.
+    Values entry;
+    const Values* values = nullptr;
     if (!full.empty())
-        valid_ = readPlist(full, values);
-    else
-        valid_ = readManifestEntry(plistFile, values);
+        values = Director::getInstance()->getParticleFileCache()->values(full);
+    else if (readManifestEntry(plistFile, entry))
+        values = &entry;
+    valid_ = values != nullptr;
     if (!valid_) {
-        log(full.empty() ? "particle file not found: %s" : "particle file unreadable: %s",
-            plistFile.c_str());
-        values.clear();
+        if (firstReport(source_, "no description"))
+            log(full.empty() ? "particle file not found: %s" : "particle file unreadable: %s",
+                plistFile.c_str());
+        entry.clear();
+        values = &entry;
     }
 
-    source_ = full.empty() ? "manifest:" + plistFile : full;
-    const Reader read(values, plistFile, source_);
+    const Reader read(*values, plistFile, source_);
     duration_ = read.number("duration", -1, -1, kLongestDuration);
     life_ = read.number("particleLifespan", 0, 0, kLongestLife);
     lifeVar_ = read.number("particleLifespanVariance", 0, 0, kLongestLife);
-    positionType_ = positionTypeFrom(read.code("positionType", 0, kLargestCode));
+    positionType_ = positionTypeFrom(read.code("positionType", 0, kPositionTypes));
     maxParticles_ = static_cast<int>(read.number("maxParticles", 0, 0, kMostInASystem));
     float rate = read.number("emissionRate", 0, 0, kMostRate);
     // Without a rate, the maximum over a life; a very short life must not make it a flood.
@@ -210,7 +213,7 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     radialAccelVar_ = read.number("radialAccelVariance", 0, -kFarthest, kFarthest);
     tangentialAccel_ = read.number("tangentialAcceleration", 0, -kFarthest, kFarthest);
     tangentialAccelVar_ = read.number("tangentialAccelVariance", 0, -kFarthest, kFarthest);
-    radial_ = read.code("emitterType", 0, kLargestCode) == 1;
+    radial_ = read.code("emitterType", 0, kEmitterTypes) == 1;
     maxRadius_ = read.number("maxRadius", 0, -kFarthest, kFarthest);
     maxRadiusVar_ = read.number("maxRadiusVariance", 0, -kFarthest, kFarthest);
     minRadius_ = read.number("minRadius", 0, -kFarthest, kFarthest);
@@ -221,8 +224,9 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
                   read.number("sourcePositionVariancey", 0, -kFarthest, kFarthest)};
     startSize_ = read.number("startParticleSize", 0, 0, kLargestSize);
     startSizeVar_ = read.number("startParticleSizeVariance", 0, -kLargestSize, kLargestSize);
-    // -1: as large as it started.
-    endSize_ = read.number("finishParticleSize", -1, -1, kLargestSize);
+    // -1: as large as it started. Below, a particle shrinks to nothing (as far as its variance
+    // leaves it), so the bound below keeps that: at -kLargestSize no variance reaches above 0.
+    endSize_ = read.number("finishParticleSize", -1, -kLargestSize, kLargestSize);
     endSizeVar_ = read.number("finishParticleSizeVariance", 0, -kLargestSize, kLargestSize);
     startRotation_ = read.number("rotationStart", 0, -kMostDegrees, kMostDegrees);
     startRotationVar_ = read.number("rotationStartVariance", 0, -kMostDegrees, kMostDegrees);
@@ -233,9 +237,9 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     endColor_ = read.color("finishColor", 1, 0, 1);
     endColorVar_ = read.color("finishColorVariance", 0, -1, 1);
     // GL_ONE as the destination factor: the colours add up.
-    additive_ = read.code("blendFuncDestination", 0, kLargestCode) == 1;
+    additive_ = read.code("blendFuncDestination", 0, kBlendFactors) == 1;
     textureFile_.clear();
-    if (auto it = values.find("textureFileName"); it != values.end() && !it->second.empty()) {
+    if (auto it = values->find("textureFileName"); it != values->end() && !it->second.empty()) {
         // A picture named in the file lies beside it.
         std::size_t slash = plistFile.find_last_of('/');
         textureFile_ = it->second.front() == '/' || slash == std::string::npos

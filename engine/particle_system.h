@@ -52,9 +52,11 @@ public:
         Color4F color;
     };
 
-    // A missing or unreadable file gives an empty system that never finishes (logged once). A
-    // value outside what a file can sensibly ask for is clamped (a code or a text that is no
-    // number gets its default), and logged once for the file and key.
+    // A file is read once and shared by every system made from it (the director's
+    // ParticleFileCache). A missing or unreadable file, or one too large for a particle file,
+    // gives an empty system that never finishes (logged once). A value outside what a file can
+    // sensibly ask for is clamped (a code the key does not know or a text that is no number gets
+    // its default), and logged once for the file and key.
     static ParticleSystem* create(const std::string& plistFile);
     bool initWithFile(const std::string& plistFile);
 

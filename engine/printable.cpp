@@ -1,6 +1,5 @@
 #include "engine/printable.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace engine {
@@ -30,25 +29,35 @@ std::size_t characterAt(const std::string& text, std::size_t i) {
 
 }  // namespace
 
+std::string shortened(const std::string& text, std::size_t limit) {
+    if (text.size() <= limit) return text;
+    std::size_t end = 0;
+    while (end < limit) {
+        const std::size_t length = characterAt(text, end);
+        if (length > 1 && end + length > limit) break;  // never split a character
+        end += length == 0 ? 1 : length;
+    }
+    return text.substr(0, end) + "...";
+}
+
 std::string printable(const std::string& text, std::size_t limit) {
+    // Escaping what shortened() keeps shows each byte as it stands in the whole text: a character
+    // it cut off is not kept, and a broken one stays broken before the "...".
+    const std::string kept = shortened(text, limit);
     std::string out;
-    std::size_t end = std::min(text.size(), limit);
-    const bool cut = end < text.size();
-    for (std::size_t i = 0; i < end;) {
-        auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = characterAt(text, i);
-        if (length > 1 && i + length > end) break;  // never split a character
+    for (std::size_t i = 0; i < kept.size();) {
+        auto c = static_cast<unsigned char>(kept[i]);
+        std::size_t length = characterAt(kept, i);
         if (length == 0 || c < 0x20 || c == 0x7F) {
             char hex[5];
             std::snprintf(hex, sizeof hex, "\\x%02X", c);
             out += hex;
             ++i;
         } else {
-            out.append(text, i, length);
+            out.append(kept, i, length);
             i += length;
         }
     }
-    if (cut) out += "...";
     return out;
 }
 

@@ -11,4 +11,9 @@ namespace engine {
 // cut after `limit` bytes (at a character boundary) with "..." added.
 std::string printable(const std::string& text, std::size_t limit = 200);
 
+// `text` cut as printable() cuts it, its bytes left as they are: for quoting user text in a
+// message that reaches the screen only through the terminal sink (engine/terminal.h), which
+// escapes it.
+std::string shortened(const std::string& text, std::size_t limit = 200);
+
 }  // namespace engine

@@ -292,11 +292,12 @@ void Management::saveObjData() {
     engine::log("write clean data : \n %s", text.c_str());
 
     std::string path = getFilePathObj();
-    // What could not be read may still be mended by hand: it is kept under a name of its own
-    // before the new file takes its place, and never written over.
+    // What could not be read may still be mended by hand: it is kept under a name of its own,
+    // never written over, and stays in place too until the new file replaces it whole, so that a
+    // failed write or a crash in between leaves the ornaments read from it where they were.
     if (objFileDamaged_) {
         std::string error;
-        std::string aside = engine::moveAside(path, "corrupt", &error);
+        std::string aside = engine::keepAside(path, "corrupt", &error);
         if (aside.empty() &&
             engine::readStoredFile(path, 0).state != engine::StoredFile::State::Missing) {
             engine::log("Management::saveObjData cannot move %s aside (%s)", path.c_str(),

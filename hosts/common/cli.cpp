@@ -85,9 +85,9 @@ bool parseCount(const std::string& s, unsigned lo, unsigned hi, int& out) {
 
 std::string folderProblem(const std::string& assets, const std::string& data) {
     if (!assets.empty() && !isFolder(assets))
-        return "--assets " + printable(assets) + " is not a folder";
+        return "--assets " + shortened(assets) + " is not a folder";
     if (!data.empty() && exists(data) && !isFolder(data))
-        return "--data " + printable(data) + " is not a folder";
+        return "--data " + shortened(data) + " is not a folder";
     return "";
 }
 

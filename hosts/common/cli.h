@@ -1,5 +1,5 @@
 // What both hosts' command lines share: strict number parsing, the checks of the asset and data
-// folders, and the safe way to echo text taken from the user.
+// folders, and the way to quote text taken from the user.
 #pragma once
 
 #include <string>
@@ -22,11 +22,13 @@ bool parseCount(const std::string& s, unsigned lo, unsigned hi, int& out);
 
 // Why the asset or data folder named on the command line cannot be used, or "" when both can
 // ("" means the option was not given). A data folder that does not exist yet is fine: it is made.
-// The folders are named in the message as printable() shows them.
+// The folders are named in the message cut as shortened() cuts them.
 std::string folderProblem(const std::string& assets, const std::string& data);
 
-// Every piece of user text a message quotes goes through this (the engine's own data-folder
-// messages too).
+// User text a message quotes is cut short by one of these (the engine's own data-folder messages
+// too); the message reaches the screen through the terminal sink (engine/terminal.h), which
+// escapes every line, so an escape here is one more that changes nothing.
 using engine::printable;
+using engine::shortened;
 
 }  // namespace hosts

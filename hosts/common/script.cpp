@@ -11,8 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <sstream>
+#include <string_view>
+#include <unordered_set>
 
 #include "cli.h"
 
@@ -62,24 +62,33 @@ bool parseInt(const std::string& s, int& out) {
     return true;
 }
 
-// Reads the words of one line; the first problem is kept and later reads give zeros, so a command
-// is checked once, after all its words were read.
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Reads the words of one line as they are asked for; the first problem is kept and later reads
+// give zeros, so a command is checked once, after all its words were read.
 class LineParser {
 public:
-    explicit LineParser(std::vector<std::string> words) : words_(std::move(words)) {}
+    explicit LineParser(std::string_view text) : text_(text) {}
 
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
     void fail(const std::string& message) {
         if (error_.empty()) error_ = message;
     }
-    bool done() const { return next_ >= words_.size(); }
+    bool done() {
+        while (next_ < text_.size() && isSpace(text_[next_])) ++next_;
+        return next_ >= text_.size();
+    }
     std::string word(const char* what) {
         if (done()) {
             fail(std::string("missing ") + what);
             return "";
         }
-        return words_[next_++];
+        const std::size_t from = next_;
+        while (next_ < text_.size() && !isSpace(text_[next_])) ++next_;
+        return std::string(text_.substr(from, next_ - from));
     }
     double number(const char* what) {
         std::string w = word(what);
@@ -100,11 +109,11 @@ public:
     }
     // No words may follow a complete command.
     void end(const std::string& command) {
-        if (ok() && !done()) fail("unexpected " + quoted(words_[next_]) + " after " + command);
+        if (ok() && !done()) fail("unexpected " + quoted(word("")) + " after " + command);
     }
 
 private:
-    std::vector<std::string> words_;
+    std::string_view text_;
     std::size_t next_ = 0;
     std::string error_;
 };
@@ -113,29 +122,35 @@ long framesOf(double seconds) {
     return std::lround(seconds / kFrameSeconds);
 }
 
-// One script line, after its time, as the events it stands for starting at `frame`. Nothing is
-// added when the line is malformed (the parser then holds the error).
-void parseCommand(LineParser& p, long frame, int line, const std::set<std::string>& unsupported,
-                  std::vector<HostEvent>& out) {
+// One script line, after its time: how many events it stands for, starting at `frame`, and, when
+// `out` is given, those events added to it. A malformed line adds nothing (the parser then holds
+// the error). Without `out` a drag is counted, not spelled out, so a line is checked in time that
+// grows with its length, whatever its N.
+std::size_t parseCommand(LineParser& p, long frame, int line,
+                         const std::set<std::string>& unsupported, std::vector<HostEvent>* out) {
     const std::string command = p.word("command");
     if (p.ok() && unsupported.count(command)) p.fail(quoted(command) + " is not available here");
-    std::vector<HostEvent> events;
+    const std::size_t mark = out ? out->size() : 0;
+    std::size_t count = 1;
     auto touch = [&](long f, engine::TouchPhase phase, std::vector<engine::TouchPoint> points) {
+        if (!out) return;
         HostEvent e;
         e.frame = f;
         e.line = line;
         e.kind = HostEvent::Kind::Touch;
         e.phase = phase;
         e.points = std::move(points);
-        events.push_back(std::move(e));
+        out->push_back(std::move(e));
     };
-    auto simple = [&](HostEvent::Kind kind, int key = 0) {
-        HostEvent e;
+    // The event just added, or one that is thrown away.
+    HostEvent unused;
+    auto simple = [&](HostEvent::Kind kind, int key = 0) -> HostEvent& {
+        HostEvent& e = out ? out->emplace_back() : unused;
         e.frame = frame;
         e.line = line;
         e.kind = kind;
         e.key = key;
-        events.push_back(std::move(e));
+        return e;
     };
 
     if (command == "tap") {
@@ -143,6 +158,7 @@ void parseCommand(LineParser& p, long frame, int line, const std::set<std::strin
         p.end(command);
         touch(frame, engine::TouchPhase::Began, {{0, {x, y}}});
         touch(frame + 1, engine::TouchPhase::Ended, {{0, {x, y}}});
+        count = 2;
     } else if (command == "down" || command == "move" || command == "up") {
         int id = p.integer("ID");
         float x = p.coordinate("X"), y = p.coordinate("Y");
@@ -158,12 +174,12 @@ void parseCommand(LineParser& p, long frame, int line, const std::set<std::strin
     } else if (command == "multi" || command == "multi-move" || command == "multi-up") {
         // Several touches in one event: fingers put down, moved or lifted together.
         std::vector<engine::TouchPoint> points;
+        std::unordered_set<int> ids;
         do {
             int id = p.integer("ID");
             float x = p.coordinate("X"), y = p.coordinate("Y");
-            for (const auto& pt : points)
-                if (pt.id == id) p.fail("touch " + std::to_string(id) + " is given twice");
-            points.push_back({id, {x, y}});
+            if (!ids.insert(id).second) p.fail("touch " + std::to_string(id) + " is given twice");
+            if (out) points.push_back({id, {x, y}});
         } while (p.ok() && !p.done());
         engine::TouchPhase phase = command == "multi"        ? engine::TouchPhase::Began
                                    : command == "multi-move" ? engine::TouchPhase::Moved
@@ -175,15 +191,17 @@ void parseCommand(LineParser& p, long frame, int line, const std::set<std::strin
         float x2 = p.coordinate("X2"), y2 = p.coordinate("Y2");
         int moves = p.integer("N");
         p.end(command);
-        if (p.ok() && (moves < 0 || moves > 100000)) p.fail("N must be from 0 to 100000");
+        if (p.ok() && (moves < 0 || moves > kDragMovesLimit))
+            p.fail("N must be from 0 to " + std::to_string(kDragMovesLimit));
         if (p.ok()) {
             touch(frame, engine::TouchPhase::Began, {{id, {x1, y1}}});
-            for (int i = 1; i <= moves; ++i) {
+            for (int i = 1; out && i <= moves; ++i) {
                 float f = static_cast<float>(i) / static_cast<float>(moves);
                 touch(frame + i, engine::TouchPhase::Moved,
                       {{id, {x1 + (x2 - x1) * f, y1 + (y2 - y1) * f}}});
             }
             touch(frame + moves + 1, engine::TouchPhase::Ended, {{id, {x2, y2}}});
+            count = static_cast<std::size_t>(moves) + 2;
         }
     } else if (command == "key") {
         std::string which = p.word("key");
@@ -195,8 +213,7 @@ void parseCommand(LineParser& p, long frame, int line, const std::set<std::strin
     } else if (command == "screenshot") {
         std::string file = p.word("FILE");
         p.end(command);
-        simple(HostEvent::Kind::Screenshot);
-        events.back().file = file;
+        simple(HostEvent::Kind::Screenshot).file = file;
     } else if (command == "window") {
         int w = p.integer("W"), h = p.integer("H");
         p.end(command);
@@ -206,9 +223,9 @@ void parseCommand(LineParser& p, long frame, int line, const std::set<std::strin
         if (p.ok() && (h < kWindowMinHeight || h > kWindowMaxSide))
             p.fail("H must be from " + std::to_string(kWindowMinHeight) + " to " +
                    std::to_string(kWindowMaxSide));
-        simple(HostEvent::Kind::Window);
-        events.back().width = w;
-        events.back().height = h;
+        HostEvent& e = simple(HostEvent::Kind::Window);
+        e.width = w;
+        e.height = h;
     } else if (command == "background" || command == "foreground" || command == "dump" ||
                command == "quit") {
         p.end(command);
@@ -219,7 +236,9 @@ void parseCommand(LineParser& p, long frame, int line, const std::set<std::strin
     } else {
         p.fail("unknown command " + quoted(command));
     }
-    if (p.ok()) out.insert(out.end(), events.begin(), events.end());
+    if (p.ok()) return count;
+    if (out) out->erase(out->begin() + static_cast<std::ptrdiff_t>(mark), out->end());
+    return 0;
 }
 
 // The frame a line's time names: "at T" from launch, "+T" from the previous line.
@@ -241,6 +260,21 @@ long parseTime(LineParser& p, long previous) {
         p.fail("time must be at most 1000000 seconds");
     if (!p.ok()) return previous;
     return frame + framesOf(seconds);
+}
+
+// Calls f(number, line) for each line of `text`, counted from 1, without its end ("\n" or
+// "\r\n"), until f returns false; returns whether every line was taken.
+template <class F>
+bool eachLine(const std::string& text, F f) {
+    std::string_view rest(text);
+    for (int number = 1; !rest.empty(); ++number) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!f(number, line)) return false;
+    }
+    return true;
 }
 
 // Walks the events in the order they run and finds the first move or lift of a finger that is not
@@ -275,43 +309,58 @@ std::size_t firstTouchNotDown(const std::vector<HostEvent>& events, int& id) {
 }  // namespace
 
 bool parseScript(const std::string& text, std::vector<HostEvent>& events, std::string& error,
-                 const std::set<std::string>& unsupported) {
+                 const std::set<std::string>& unsupported, bool* overBound) {
     events.clear();
-    std::vector<HostEvent> out;
-    // Touch lines as they would be echoed, for the message about a finger that is not down.
-    std::map<int, std::string> touchLines;
-    std::istringstream in(text);
-    std::string raw;
-    int line = 0;
-    long previous = 0;
-    auto lineError = [&error](int number, const std::string& problem, const std::string& echo) {
-        error = "line " + std::to_string(number) + ": " + problem + ": " + echo;
+    if (overBound) *overBound = false;
+    auto lineError = [&error](int number, const std::string& problem, std::string_view raw) {
+        error = "line " + std::to_string(number) + ": " + problem + ": " +
+                printable(std::string(raw), kEchoedLine);
     };
-    while (std::getline(in, raw)) {
-        ++line;
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        std::istringstream words(raw.substr(0, raw.find('#')));
-        std::vector<std::string> list;
-        for (std::string w; words >> w;) list.push_back(w);
-        if (list.empty()) continue;
-        LineParser p(std::move(list));
-        long frame = parseTime(p, previous);
-        if (p.ok()) parseCommand(p, frame, line, unsupported, out);
-        if (!p.ok()) {
-            lineError(line, p.error(), printable(raw, kEchoedLine));
-            return false;
-        }
-        if (!out.empty() && out.back().line == line && out.back().kind == HostEvent::Kind::Touch)
-            touchLines[line] = printable(raw, kEchoedLine);
-        previous = frame;
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const HostEvent& a, const HostEvent& b) { return a.frame < b.frame; });
+    // Every line is read twice: first to check it and count the events it stands for, so that a
+    // script past the bound is refused before any event is made; then to make them.
+    std::vector<HostEvent> out;
+    std::size_t total = 0;
+    auto readLines = [&](std::vector<HostEvent>* into) {
+        long previous = 0;
+        return eachLine(text, [&](int line, std::string_view raw) {
+            std::string_view code = raw.substr(0, raw.find('#'));
+            LineParser p(code);
+            if (p.done()) return true;
+            long frame = parseTime(p, previous);
+            std::size_t count = 0;
+            if (p.ok()) count = parseCommand(p, frame, line, unsupported, into);
+            if (!p.ok()) {
+                lineError(line, p.error(), raw);
+                return false;
+            }
+            if (!into && total + count > kScriptEventLimit) {
+                lineError(line,
+                          "this line takes the script past " + std::to_string(kScriptEventLimit) +
+                              " events, the most a script may hold",
+                          raw);
+                if (overBound) *overBound = true;
+                return false;
+            }
+            if (!into) total += count;
+            previous = frame;
+            return true;
+        });
+    };
+    if (!readLines(nullptr)) return false;
+    out.reserve(total);
+    if (!readLines(&out)) return false;
+    auto byFrame = [](const HostEvent& a, const HostEvent& b) { return a.frame < b.frame; };
+    if (!std::is_sorted(out.begin(), out.end(), byFrame))
+        std::stable_sort(out.begin(), out.end(), byFrame);
     int id = 0;
     std::size_t bad = firstTouchNotDown(out, id);
     if (bad < out.size()) {
-        lineError(out[bad].line, "touch " + std::to_string(id) + " is not down",
-                  touchLines[out[bad].line]);
+        const int line = out[bad].line;
+        eachLine(text, [&](int number, std::string_view raw) {
+            if (number < line) return true;
+            lineError(line, "touch " + std::to_string(id) + " is not down", raw);
+            return false;
+        });
         return false;
     }
     events = std::move(out);
@@ -382,12 +431,85 @@ bool loadScript(const std::string& source, std::vector<HostEvent>& events, std::
                         " MiB, the most a script may hold",
                     true);
     std::string problem;
-    if (!parseScript(text, events, problem, unsupported)) {
+    if (!parseScript(text, events, problem, unsupported, tooLarge)) {
         error =
             "script " + (standardInput ? std::string("(standard input)") : shown) + ": " + problem;
         return false;
     }
     return true;
+}
+
+}  // namespace hosts
+
+namespace hosts {
+
+namespace {
+
+// Every script command as the help shows it, in the help's order.
+struct CommandUsage {
+    const char* name;
+    const char* usage;
+};
+constexpr CommandUsage kCommandUsages[] = {
+    {"tap", "tap X Y"},
+    {"down", "down ID X Y"},
+    {"move", "move ID X Y"},
+    {"up", "up ID X Y"},
+    {"cancel", "cancel ID"},
+    {"multi", "multi ID X Y [ID X Y]..."},
+    {"multi-move", "multi-move ..."},
+    {"multi-up", "multi-up ..."},
+    {"drag", "drag ID X1 Y1 X2 Y2 N"},
+    {"key", "key back"},
+    {"key", "key CODE"},
+    {"background", "background"},
+    {"foreground", "foreground"},
+    {"dump", "dump"},
+    {"screenshot", "screenshot FILE"},
+    {"window", "window W H"},
+    {"quit", "quit"},
+};
+
+// The help's lines are at most this long.
+constexpr std::size_t kHelpWidth = 85;
+
+}  // namespace
+
+std::string scriptHelp(const std::set<std::string>& unsupported) {
+    // Pieces that are never broken, each with the spaces that come before it on a line.
+    std::vector<std::pair<std::string, std::size_t>> pieces;
+    auto words = [&pieces](const std::string& text, std::size_t firstGap) {
+        std::size_t gap = firstGap;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find(' ', at), text.size());
+            pieces.emplace_back(text.substr(at, end - at), gap);
+            gap = 1;
+            at = end + 1;
+        }
+    };
+    words("Script lines: at T or +T (seconds), then one of:", 0);
+    std::vector<std::string> usages;
+    for (const CommandUsage& c : kCommandUsages)
+        if (!unsupported.count(c.name)) usages.push_back(c.usage);
+    for (std::size_t i = 0; i < usages.size(); ++i)
+        pieces.emplace_back(usages[i] + (i + 1 < usages.size() ? " |" : ""), 1);
+    words(
+        "(# starts a comment; X Y are design points, origin bottom-left; lines run in order of "
+        "their time)",
+        3);
+
+    std::string help, line;
+    for (const auto& [piece, gap] : pieces) {
+        if (line.empty()) {
+            line = piece;
+        } else if (line.size() + gap + piece.size() > kHelpWidth) {
+            help += line + "\n";
+            line = "  " + piece;
+        } else {
+            line += std::string(gap, ' ') + piece;
+        }
+    }
+    return help + line + "\n";
 }
 
 }  // namespace hosts

@@ -1,8 +1,10 @@
 // tuppel-desktop: the game in a window on a desktop.
-#include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "engine/terminal.h"
 #include "hosts/common/cli.h"
 #include "hosts/common/script.h"
 #include "options.h"
@@ -15,29 +17,52 @@ extern "C" const char* __lsan_default_options() {
     return "detect_leaks=0";
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     desktop::Options options = desktop::parseOptions(argc, argv);
     if (!options.error.empty()) {
-        std::fprintf(stderr, "tuppel-desktop: %s\n%s", options.error.c_str(), desktop::usageText());
+        engine::writeTerminal(engine::TerminalStream::Err,
+                              "tuppel-desktop: " + options.error + "\n" + desktop::usageText());
         return 2;
     }
     if (options.help) {
-        std::fputs(desktop::usageText(), stdout);
+        engine::writeTerminal(engine::TerminalStream::Out, desktop::usageText());
         return 0;
     }
     // Checked before a window opens, with the same words as the headless host.
     std::string problem = hosts::folderProblem(options.assets, options.data);
     if (!problem.empty()) {
-        std::fprintf(stderr, "tuppel-desktop: %s\n", problem.c_str());
+        engine::writeTerminal(engine::TerminalStream::Err, "tuppel-desktop: " + problem + "\n");
         return 2;
     }
-    // The whole script is read before anything runs. Dumps are the headless host's trace.
+    // The whole script is read before anything runs.
     std::vector<hosts::HostEvent> events;
     std::string error;
-    if (options.script && !hosts::loadScript(*options.script, events, error, {"dump"})) {
-        std::fprintf(stderr, "tuppel-desktop: %s\n", error.c_str());
+    if (options.script &&
+        !hosts::loadScript(*options.script, events, error, desktop::refusedScriptCommands())) {
+        engine::writeTerminal(engine::TerminalStream::Err, "tuppel-desktop: " + error + "\n");
         return 2;
     }
     desktop::WindowHost host(std::move(options), std::move(events));
     return host.run();
+}
+
+}  // namespace
+
+// Whatever the game or the host throws ends the run with one line, not an abort; the window is
+// closed on the way out.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        engine::writeTerminal(engine::TerminalStream::Err, "tuppel-desktop: out of memory\n");
+    } catch (const std::exception& e) {
+        engine::writeTerminal(engine::TerminalStream::Err,
+                              std::string("tuppel-desktop: stopped by an error: ") + e.what() + "\n");
+    } catch (...) {
+        engine::writeTerminal(engine::TerminalStream::Err,
+                              "tuppel-desktop: stopped by an unknown error\n");
+    }
+    return 1;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/platform.h"
 #include "hosts/common/cli.h"
+#include "hosts/common/script.h"
 
 namespace desktop {
 
@@ -14,9 +15,8 @@ bool parseFrame(const std::string& s, int& w, int& h) {
            hosts::parseCount(s.substr(x + 1), 64, 16384, h);
 }
 
-}  // namespace
-
-const char* usageText() {
+// The help before its script commands.
+const char* optionsText() {
     return "usage: tuppel-desktop [options]\n"
            "  --assets DIR               folder of real pictures, sounds and clips\n"
            "  --now YYYY-MM-DDTHH:MM:SS  local date and time at launch\n"
@@ -34,12 +34,19 @@ const char* usageText() {
            "without\n"
            "                             vsync and print the CPU time per frame (exits unless a\n"
            "                             screenshot follows)\n"
-           "Keys: F11 full screen, Escape or Backspace = Back.\n"
-           "Script lines: at T or +T (seconds), then one of: tap X Y | down ID X Y |\n"
-           "  move ID X Y | up ID X Y | cancel ID | multi ID X Y [ID X Y]... | multi-move ... |\n"
-           "  multi-up ... | drag ID X1 Y1 X2 Y2 N | key back | key CODE | background |\n"
-           "  foreground | screenshot FILE | window W H | quit   (# starts a comment; X Y are\n"
-           "  design points, origin bottom-left; lines run in order of their time)\n";
+           "Keys: F11 full screen, Escape or Backspace = Back.\n";
+}
+
+}  // namespace
+
+const std::set<std::string>& refusedScriptCommands() {
+    static const std::set<std::string> commands = {"dump"};
+    return commands;
+}
+
+const char* usageText() {
+    static const std::string text = optionsText() + hosts::scriptHelp(refusedScriptCommands());
+    return text.c_str();
 }
 
 Options parseOptions(int argc, char** argv) {

@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace desktop {
@@ -24,6 +25,9 @@ struct Options {
 };
 
 Options parseOptions(int argc, char** argv);
+// The script commands this host cannot carry out (a dump is the headless host's trace): refused
+// when a script is read, and left out of the help.
+const std::set<std::string>& refusedScriptCommands();
 const char* usageText();
 
 }  // namespace desktop

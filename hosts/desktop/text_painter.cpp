@@ -1,12 +1,12 @@
 #include "text_painter.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "engine/printable.h"
+#include "engine/terminal.h"
 
 namespace desktop {
 
@@ -16,6 +16,13 @@ namespace {
 // Drawn texts kept this many frames after their last use.
 constexpr unsigned long kKeepFrames = 120;
 constexpr std::size_t kMaxEntries = 1024;
+// Font sizes kept open past the frame that drew with them: enough for the sizes a scene uses
+// at one window size.
+constexpr std::size_t kMaxFonts = 4;
+
+void closeFont(TTF_Font*& f) {
+    if (f) TTF_CloseFont(f);
+}
 
 bool isFontFile(const fs::path& p) {
     std::string ext = p.extension().string();
@@ -60,18 +67,20 @@ std::string TextPainter::findFont() {
     return any.empty() ? "" : any.front();
 }
 
-TextPainter::TextPainter(SDL_Renderer* renderer) : renderer_(renderer), cache_(kMaxEntries) {
+TextPainter::TextPainter(SDL_Renderer* renderer)
+    : renderer_(renderer), fonts_(kMaxFonts), cache_(kMaxEntries) {
     fontPath_ = findFont();
     if (fontPath_.empty()) {
-        std::fprintf(
-            stderr,
+        engine::writeTerminal(
+            engine::TerminalStream::Err,
             "tuppel-desktop: no font found (install fonts-noto-cjk); texts are not drawn\n");
         return;
     }
     if (!font(16)) {
-        std::fprintf(stderr, "tuppel-desktop: cannot open the font %s (%s); texts are not drawn\n",
-                     engine::printable(fontPath_).c_str(),
-                     engine::printable(TTF_GetError()).c_str());
+        engine::printToTerminal(
+            engine::TerminalStream::Err,
+            "tuppel-desktop: cannot open the font %s (%s); texts are not drawn\n",
+            engine::shortened(fontPath_).c_str(), engine::shortened(TTF_GetError()).c_str());
         fontPath_.clear();
     }
 }
@@ -80,16 +89,12 @@ TextPainter::~TextPainter() {
     cache_.forEach([](Text& t) {
         if (t.texture) SDL_DestroyTexture(t.texture);
     });
-    for (auto& [px, f] : fonts_)
-        if (f) TTF_CloseFont(f);
+    fonts_.forEach(closeFont);
 }
 
 TTF_Font* TextPainter::font(int pixels) {
-    auto it = fonts_.find(pixels);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFontIndex(fontPath_.c_str(), pixels, 0);
-    fonts_[pixels] = f;
-    return f;
+    if (TTF_Font** open = fonts_.find(pixels, frame_)) return *open;
+    return fonts_.insert(pixels, TTF_OpenFontIndex(fontPath_.c_str(), pixels, 0), frame_);
 }
 
 const TextPainter::Text* TextPainter::get(const std::string& text, int pixels, int wrapWidth,
@@ -127,6 +132,10 @@ void TextPainter::endFrame() {
     cache_.evict(staleBefore, drawn, [](Text& t) {
         if (t.texture) SDL_DestroyTexture(t.texture);
     });
+    // The drawn texts are textures of their own, so even the frame's fonts may close: one closed
+    // here is only opened again when a new text needs its size. Only the count closes fonts,
+    // not time: the few a scene uses stay open through a while without new texts.
+    fonts_.evict(0, frame_, closeFont);
 }
 
 }  // namespace desktop

@@ -1,12 +1,11 @@
 // TextPainter: finds a system font that covers Latin, Korean and Chinese, and turns texts into
 // white textures (tinted when drawn), cached while they keep being drawn; once the cache is full,
-// the texts drawn least recently go first.
+// the texts drawn least recently go first. Of the font's sizes only the few drawn last stay open.
 #pragma once
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <map>
 #include <string>
 #include <tuple>
 
@@ -33,8 +32,10 @@ public:
     // `text` at `pixels` high, wrapped at `wrapWidth` pixels (0: only at line breaks). Null for an
     // empty text or without a font. Valid until the next endFrame().
     const Text* get(const std::string& text, int pixels, int wrapWidth, TextAlign align);
-    // Forgets texts not drawn for a while.
+    // Forgets texts not drawn for a while, and closes the font at sizes not drawn lately.
     void endFrame();
+    // Font sizes open now: no more than a few once a frame has ended.
+    std::size_t openFonts() const { return fonts_.size(); }
 
     // The first existing candidate font, or "".
     static std::string findFont();
@@ -44,7 +45,9 @@ private:
     using Key = std::tuple<std::string, int, int, int>;
     SDL_Renderer* renderer_;
     std::string fontPath_;
-    std::map<int, TTF_Font*> fonts_;
+    // By pixel size. An open size costs megabytes with a large font, and a window being resized
+    // reaches a new size at nearly every step.
+    RecentCache<int, TTF_Font*> fonts_;
     RecentCache<Key, Text> cache_;
     unsigned long frame_ = 0;
 };

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <unordered_set>
@@ -22,6 +21,7 @@
 #include "engine/printable.h"
 #include "engine/scene.h"
 #include "engine/settings_store.h"
+#include "engine/terminal.h"
 #include "engine/view.h"
 #include "mixer_audio.h"
 #include "scene_renderer.h"
@@ -160,7 +160,7 @@ int WindowHost::run() {
     const std::string problem = engine::checkDataFolder(
         options_.data.empty() ? engine::defaultDataFolder() : options_.data);
     if (!problem.empty()) {
-        std::fprintf(stderr, "tuppel-desktop: %s\n", problem.c_str());
+        engine::writeTerminal(engine::TerminalStream::Err, "tuppel-desktop: " + problem + "\n");
         return kExitUsage;
     }
     bool video = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
@@ -173,24 +173,27 @@ int WindowHost::run() {
             video = false, why = "only an off-screen video driver";
     }
     if (!video) {
-        std::fprintf(stderr,
-                     "tuppel-desktop: no display to open a window on (%s).\n"
-                     "The headless host plays the game without one: tuppel-headless --help\n",
-                     why.c_str());
+        engine::writeTerminal(
+            engine::TerminalStream::Err,
+            "tuppel-desktop: no display to open a window on (" + why +
+                ").\nThe headless host plays the game without one: tuppel-headless --help\n");
         return kExitNoDisplay;
     }
     if (!(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG))
-        std::fprintf(stderr,
-                     "tuppel-desktop: no PNG support (%s); pictures are drawn as placeholders\n",
-                     IMG_GetError());
+        engine::printToTerminal(
+            engine::TerminalStream::Err,
+            "tuppel-desktop: no PNG support (%s); pictures are drawn as placeholders\n",
+            IMG_GetError());
     if (TTF_Init() != 0)
-        std::fprintf(stderr, "tuppel-desktop: no font engine (%s)\n", TTF_GetError());
+        engine::printToTerminal(engine::TerminalStream::Err,
+                                "tuppel-desktop: no font engine (%s)\n", TTF_GetError());
 
     prepareEngine();
     app_ = new GameApp();
     app_->initGLContextAttrs();
     if (!openWindow()) {
-        std::fprintf(stderr, "tuppel-desktop: cannot open a window (%s)\n", SDL_GetError());
+        engine::printToTerminal(engine::TerminalStream::Err,
+                                "tuppel-desktop: cannot open a window (%s)\n", SDL_GetError());
         return kExitNoDisplay;
     }
 
@@ -293,9 +296,9 @@ void WindowHost::printScenes() {
     // What a test reads to know where the script has got to.
     sceneObserver_ = engine::Director::getInstance()->addSceneObserver(
         [](engine::SceneEvent e, engine::Scene* scene) {
-            std::printf("scene %s %s\n", e == engine::SceneEvent::Enter ? "enter" : "exit",
-                        sceneName(scene).c_str());
-            std::fflush(stdout);
+            engine::printToTerminal(engine::TerminalStream::Out, "scene %s %s\n",
+                                    e == engine::SceneEvent::Enter ? "enter" : "exit",
+                                    sceneName(scene).c_str());
         });
 }
 
@@ -502,11 +505,21 @@ void WindowHost::toggleFullScreen() {
         // SDL would come back to the screen-sized window it was handed below.
         if (windowed_.w > 0 && windowed_.h > 0) {
             SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
-            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+            // SDL places the window manager's frame so that the window itself lands at the place
+            // asked for, by the frame's borders as SDL last heard of them. Just out of full
+            // screen that is often none yet, while the manager puts its frame back: asked as it
+            // is, the window would come back lower and to the right by the frame's borders.
+            int top = 0, left = 0;
+            SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr);
+            SDL_SetWindowPosition(window_, windowed_.x - windowedBorders_.x + left,
+                                  windowed_.y - windowedBorders_.y + top);
         }
     } else {
         SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
         SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        windowedBorders_ = SDL_Point{0, 0};
+        SDL_GetWindowBordersSize(window_, &windowedBorders_.y, &windowedBorders_.x, nullptr,
+                                 nullptr);
         // Without a window manager nobody acts on the request for full screen: the window keeps
         // its size while SDL takes it for the screen's, and draws for a window that is not there.
         // So it is given the screen's place first; a window manager then makes it full screen.
@@ -537,8 +550,9 @@ bool WindowHost::resizeWindow(int width, int height) {
     placePicture();
     redraw_ = true;
     if (w == width && h == height) return true;
-    std::fprintf(stderr, "tuppel-desktop: the window took %dx%d, not the %dx%d asked for\n", w, h,
-                 width, height);
+    engine::printToTerminal(engine::TerminalStream::Err,
+                            "tuppel-desktop: the window took %dx%d, not the %dx%d asked for\n", w,
+                            h, width, height);
     return false;
 }
 
@@ -562,7 +576,8 @@ bool WindowHost::saveScreenshot(const std::string& file) {
     SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
     if (!shot) {
-        std::fprintf(stderr, "tuppel-desktop: screenshot failed (%s)\n", SDL_GetError());
+        engine::printToTerminal(engine::TerminalStream::Err,
+                                "tuppel-desktop: screenshot failed (%s)\n", SDL_GetError());
         return false;
     }
     // The whole window, bars and all: SDL reads only the viewport.
@@ -586,14 +601,15 @@ bool WindowHost::saveScreenshot(const std::string& file) {
     if (ok) fs::rename(temp, file, ec);
     if (!ok || ec) {
         fs::remove(temp, ec);
-        std::fprintf(stderr, "tuppel-desktop: cannot write the screenshot %s (%s)\n",
-                     engine::printable(file).c_str(),
-                     ok ? "rename failed" : engine::printable(SDL_GetError()).c_str());
+        engine::printToTerminal(engine::TerminalStream::Err,
+                                "tuppel-desktop: cannot write the screenshot %s (%s)\n",
+                                engine::shortened(file).c_str(),
+                                ok ? "rename failed" : engine::shortened(SDL_GetError()).c_str());
         return false;
     }
-    std::printf("screenshot %s %dx%d colours %zu scene %s\n", file.c_str(), w, h, colours.size(),
-                runningSceneName().c_str());
-    std::fflush(stdout);
+    engine::printToTerminal(engine::TerminalStream::Out,
+                            "screenshot %s %dx%d colours %zu scene %s\n", file.c_str(), w, h,
+                            colours.size(), runningSceneName().c_str());
     return true;
 }
 
@@ -616,12 +632,12 @@ void WindowHost::runBenchmark() {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     double thread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread0;
     double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0;
-    std::printf(
+    engine::printToTerminal(
+        engine::TerminalStream::Out,
         "bench %d frames of %s (%zu draw commands, %s renderer): %.3f ms CPU per frame on the main "
         "thread, %.3f ms CPU in the whole process, %.3f ms wall; budget 16.7 ms\n",
         n, runningSceneName().c_str(), renderer_->lastCommandCount(), info.name ? info.name : "?",
         thread * 1000 / n, process * 1000 / n, wall * 1000 / n);
-    std::fflush(stdout);
     SDL_RenderSetVSync(sdlRenderer_, 1);
 }
 

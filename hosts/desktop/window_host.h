@@ -86,6 +86,8 @@ private:
     Letterbox picture_;
     // The window's place and size before it went full screen, to come back to.
     SDL_Rect windowed_{0, 0, 0, 0};
+    // The window manager's frame around it then: its left (x) and top (y) borders.
+    SDL_Point windowedBorders_{0, 0};
 
     bool quit_ = false;
     bool background_ = false;

@@ -4,16 +4,17 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/file_utils.h"
+#include "engine/terminal.h"
 #include "hosts/common/cli.h"
 #include "hosts/common/script.h"
 #include "options.h"
@@ -25,10 +26,10 @@ namespace {
 constexpr int kUsageError = 2;
 
 int usageError(const std::string& message) {
-    std::fprintf(stderr,
-                 "tuppel-headless: %s\n"
-                 "(tuppel-headless --help lists the options and the script commands)\n",
-                 message.c_str());
+    engine::writeTerminal(engine::TerminalStream::Err,
+                          "tuppel-headless: " + message +
+                              "\n(tuppel-headless --help lists the options and the script "
+                              "commands)\n");
     return kUsageError;
 }
 
@@ -76,29 +77,26 @@ void stopOnSignals() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     // A trace read through a pipe that closes early is a trace that could not be written (exit 1,
     // the temporary folder removed), not a death by signal.
     std::signal(SIGPIPE, SIG_IGN);
     headless::Options options = headless::parseOptions(argc, argv);
     if (!options.error.empty()) return usageError(options.error);
     if (options.help) {
-        std::fputs(headless::usageText(), stdout);
+        engine::writeTerminal(engine::TerminalStream::Out, headless::usageText());
         return 0;
     }
 
-    // The whole script is checked before anything runs. There is no window to take a picture of
-    // or to resize.
+    // The whole script is checked before anything runs.
     std::vector<hosts::HostEvent> events;
     std::string error;
     bool tooLarge = false;
-    if (options.script &&
-        !hosts::loadScript(*options.script, events, error, {"screenshot", "window"}, &tooLarge)) {
+    if (options.script && !hosts::loadScript(*options.script, events, error,
+                                             headless::refusedScriptCommands(), &tooLarge)) {
         // No option would mend a script too large: the one line says all.
         if (!tooLarge) return usageError(error);
-        std::fprintf(stderr, "tuppel-headless: %s\n", error.c_str());
+        engine::writeTerminal(engine::TerminalStream::Err, "tuppel-headless: " + error + "\n");
         return kUsageError;
     }
 
@@ -123,12 +121,12 @@ int main(int argc, char** argv) {
         file.open(options.trace, std::ios::binary | std::ios::trunc);
         if (!file) {
             const int err = errno;
-            return usageError("cannot write the trace " + hosts::printable(options.trace) + ": " +
+            return usageError("cannot write the trace " + hosts::shortened(options.trace) + ": " +
                               std::strerror(err));
         }
     }
-    std::ostream& out = options.trace.empty() ? std::cout : file;
-    headless::TraceWriter trace(out, options.pretty);
+    // Without a file the trace goes to standard output, through the terminal sink.
+    headless::TraceWriter trace(options.trace.empty() ? nullptr : &file, options.pretty);
 
     stopOnSignals();
     int code = headless::runSession(options, dataDir, events, trace);
@@ -138,8 +136,28 @@ int main(int argc, char** argv) {
         std::raise(gSignal);
     }
     if (trace.failed()) {
-        std::fprintf(stderr, "tuppel-headless: writing the trace failed\n");
+        engine::writeTerminal(engine::TerminalStream::Err,
+                              "tuppel-headless: writing the trace failed\n");
         return 1;
     }
     return code;
+}
+
+}  // namespace
+
+// Whatever the game or the host throws ends the run with one line, not an abort; the temporary
+// folder is removed on the way out.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        engine::writeTerminal(engine::TerminalStream::Err, "tuppel-headless: out of memory\n");
+    } catch (const std::exception& e) {
+        engine::writeTerminal(engine::TerminalStream::Err,
+                              std::string("tuppel-headless: stopped by an error: ") + e.what() + "\n");
+    } catch (...) {
+        engine::writeTerminal(engine::TerminalStream::Err,
+                              "tuppel-headless: stopped by an unknown error\n");
+    }
+    return 1;
 }

@@ -10,6 +10,7 @@
 #include "engine/host_bridge.h"
 #include "engine/platform.h"
 #include "hosts/common/cli.h"
+#include "hosts/common/script.h"
 
 namespace headless {
 
@@ -62,7 +63,10 @@ Json::Value parseStoreValue(const std::string& text) {
     return Json::Value(text);
 }
 
-const char* usageText() {
+namespace {
+
+// The help before its script commands.
+const char* optionsText() {
     return "usage: tuppel-headless [options]\n"
            "  --data DIR                 writable folder, kept (default: a fresh temporary one in\n"
            "                             $TMPDIR, else /tmp, removed at the end)\n"
@@ -82,12 +86,19 @@ const char* usageText() {
            "  --no-host-method NAME      the host lacks this method (repeatable)\n"
            "  --no-host-methods          the host lacks every method\n"
            "Exit codes: 0 the run ended (script, time limit or the game's own end); 1 the trace\n"
-           "could not be written; 2 a bad command line or script (nothing was run).\n"
-           "Script lines: at T or +T (seconds), then one of: tap X Y | down ID X Y |\n"
-           "  move ID X Y | up ID X Y | cancel ID | multi ID X Y [ID X Y]... | multi-move ... |\n"
-           "  multi-up ... | drag ID X1 Y1 X2 Y2 N | key back | key CODE | background |\n"
-           "  foreground | dump | quit   (# starts a comment; X Y are design points, origin\n"
-           "  bottom-left; lines run in order of their time)\n";
+           "could not be written; 2 a bad command line or script (nothing was run).\n";
+}
+
+}  // namespace
+
+const std::set<std::string>& refusedScriptCommands() {
+    static const std::set<std::string> commands = {"screenshot", "window"};
+    return commands;
+}
+
+const char* usageText() {
+    static const std::string text = optionsText() + hosts::scriptHelp(refusedScriptCommands());
+    return text.c_str();
 }
 
 Options parseOptions(int argc, const char* const* argv) {

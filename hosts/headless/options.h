@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,9 @@ Options parseOptions(int argc, const char* const* argv);
 // A --store value: "true"/"false" a bool, an integer in the int range an int, another decimal
 // number a real, anything else a string.
 Json::Value parseStoreValue(const std::string& text);
+// The script commands this host cannot carry out (there is no window to take a picture of or to
+// resize): refused when a script is read, and left out of the help.
+const std::set<std::string>& refusedScriptCommands();
 const char* usageText();
 
 }  // namespace headless

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "engine/terminal.h"
+
 namespace headless {
 
 namespace {
@@ -28,8 +30,8 @@ std::string compact(Json::StreamWriter& writer, const Json::Value& v) {
 
 }  // namespace
 
-TraceWriter::TraceWriter(std::ostream& out, bool pretty)
-    : out_(out), pretty_(pretty), writer_(makeWriter()) {}
+TraceWriter::TraceWriter(std::ostream* file, bool pretty)
+    : file_(file), pretty_(pretty), writer_(makeWriter()) {}
 
 TraceWriter::~TraceWriter() {
     finish();
@@ -99,36 +101,54 @@ void TraceWriter::finish() {
 }
 
 void TraceWriter::emit(const Json::Value& record) {
-    if (pretty_) {
-        out_ << prettyLine(record);
+    if (file_ && !pretty_) {
+        writer_->write(record, file_);
+        *file_ << '\n';
+    } else if (file_) {
+        *file_ << engine::terminalText(prettyLine(record));
     } else {
-        writer_->write(record, &out_);
-        out_ << '\n';
+        const bool written =
+            pretty_ ? engine::writeTerminal(engine::TerminalStream::Out, prettyLine(record))
+                    : engine::writeTerminalJson(compact(*writer_, record) + '\n');
+        failed_ = failed_ || !written;
+        return;
     }
-    out_.flush();
+    file_->flush();
 }
 
 namespace {
 
+// One record (or node of a dump), one line: a text's own line breaks are shown, not made.
+std::string oneLine(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        if (c == '\n')
+            line += "\\n";
+        else
+            line += c;
+    }
+    return line;
+}
+
 void prettyNode(Json::StreamWriter& w, const Json::Value& node, int depth, std::string& out) {
     if (!node.isObject()) return;
-    out += std::string(static_cast<std::size_t>(depth) * 2 + 4, ' ');
-    out += node["class"].asString();
-    out += " tag=" + compact(w, node["tag"]) + " z=" + compact(w, node["z"]);
-    out += " pos=" + compact(w, node["pos"]) + " size=" + compact(w, node["size"]);
-    out += " box=" + compact(w, node["box"]);
+    std::string line(static_cast<std::size_t>(depth) * 2 + 4, ' ');
+    line += node["class"].asString();
+    line += " tag=" + compact(w, node["tag"]) + " z=" + compact(w, node["z"]);
+    line += " pos=" + compact(w, node["pos"]) + " size=" + compact(w, node["size"]);
+    line += " box=" + compact(w, node["box"]);
     const Json::Value& scale = node["scale"];
     if (scale.isArray() && (scale[0].asDouble() != 1 || scale[1].asDouble() != 1))
-        out += " scale=" + compact(w, scale);
-    if (node["rotation"].asDouble() != 0) out += " rotation=" + compact(w, node["rotation"]);
-    if (!node["visible"].asBool()) out += " hidden";
-    if (node["opacity"].asInt() != 255) out += " opacity=" + compact(w, node["opacity"]);
-    if (node["picture"].isString()) out += " picture=" + node["picture"].asString();
+        line += " scale=" + compact(w, scale);
+    if (node["rotation"].asDouble() != 0) line += " rotation=" + compact(w, node["rotation"]);
+    if (!node["visible"].asBool()) line += " hidden";
+    if (node["opacity"].asInt() != 255) line += " opacity=" + compact(w, node["opacity"]);
+    if (node["picture"].isString()) line += " picture=" + node["picture"].asString();
     if (node["clip"].isObject())
-        out +=
+        line +=
             " clip=" + node["clip"]["file"].asString() + " " + compact(w, node["clip"]["labels"]);
-    if (node["text"].isString()) out += " text=" + compact(w, node["text"]);
-    out += '\n';
+    if (node["text"].isString()) line += " text=" + compact(w, node["text"]);
+    out += oneLine(line) + '\n';
     for (const Json::Value& child : node["children"]) prettyNode(w, child, depth + 1, out);
 }
 
@@ -144,13 +164,7 @@ std::string TraceWriter::prettyLine(const Json::Value& r) const {
     std::string line = std::string(stamp) + label;
     Json::StreamWriter& w = *writer_;
     if (type == "log") {
-        // One record, one line: a text's own line breaks are shown, not made.
-        for (char c : r["text"].asString()) {
-            if (c == '\n')
-                line += "\\n";
-            else
-                line += c;
-        }
+        line += r["text"].asString();
     } else if (type == "scene") {
         line += r["event"].asString() + " " + r["name"].asString();
     } else if (type == "effect") {
@@ -174,18 +188,17 @@ std::string TraceWriter::prettyLine(const Json::Value& r) const {
     } else if (type == "end") {
         line += "the game ended";
     } else if (type == "dump") {
+        // The one record of several lines: a line for each node.
         while (!line.empty() && line.back() == ' ') line.pop_back();
-        line += '\n';
         std::string tree;
         prettyNode(w, r["tree"], 0, tree);
-        if (!tree.empty()) tree.pop_back();
-        line += tree.empty() ? "    (no scene)" : tree;
+        return line + '\n' + (tree.empty() ? "    (no scene)\n" : tree);
     } else {
         Json::Value rest = r;
         for (const char* k : {"f", "t", "type"}) rest.removeMember(k);
         line += compact(w, rest);
     }
-    return line + "\n";
+    return oneLine(line) + "\n";
 }
 
 }  // namespace headless

@@ -1,6 +1,6 @@
 // TraceWriter: the headless host's record of a run, one record a line, each stamped with the host
 // frame ("f") and host seconds ("t", three decimals). JSON objects by default, or plain text lines
-// meant for people (--pretty).
+// meant for people (--pretty), which pass the terminal sink's escape wherever they are written.
 #pragma once
 
 #include <json/json.h>
@@ -14,7 +14,8 @@ namespace headless {
 
 class TraceWriter {
 public:
-    TraceWriter(std::ostream& out, bool pretty);
+    // To `file`, or with none to standard output through the terminal sink.
+    TraceWriter(std::ostream* file, bool pretty);
     ~TraceWriter();
     TraceWriter(const TraceWriter&) = delete;
     TraceWriter& operator=(const TraceWriter&) = delete;
@@ -26,7 +27,7 @@ public:
     // Writes `record` (an object with at least "type") with "f" and "t" added, and flushes, so a
     // run that is killed keeps everything up to its last record.
     void write(Json::Value record);
-    bool failed() const { return !out_; }
+    bool failed() const { return file_ ? !*file_ : failed_; }
 
     // For a record one of whose members is known only later (a flush's "written"): `record` is
     // stamped now, and it and every record after it wait until release(id) completes it, so the
@@ -56,8 +57,9 @@ private:
     };
     std::deque<Held> waiting_;
 
-    std::ostream& out_;
+    std::ostream* file_;
     bool pretty_;
+    bool failed_ = false;
     long frame_ = 0;
     std::unique_ptr<Json::StreamWriter> writer_;
 };

@@ -7,12 +7,14 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/Management.h"
+#include "engine/file_utils.h"
 #include "support/harness.h"
 
 namespace {
@@ -126,6 +128,15 @@ TEST(Ornament, FileThatIsNotJsonIsReplacedByTheNextOrnament) {
     expectSame(ornaments()[0], {5, 6, 7, 1.0f, 1});
 }
 
+// Answers the file steps for its lifetime.
+class StepHook {
+public:
+    explicit StepHook(engine::FileStepHook hook) { engine::setFileStepHook(std::move(hook)); }
+    ~StepHook() { engine::setFileStepHook(nullptr); }
+    StepHook(const StepHook&) = delete;
+    StepHook& operator=(const StepHook&) = delete;
+};
+
 struct DamagedCase {
     const char* name;
     std::string content;
@@ -217,18 +228,26 @@ TEST(Ornament, SomethingElseInTheFilesPlaceIsSetAsideBeforeTheNextOrnament) {
          fs::file_type::fifo},
         {"Folder", [](const std::string& p) { fs::create_directory(p); }, fs::file_type::directory},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        GameHarness h;
-        c.make(pathOf(h));
-        h.launch();
-        EXPECT_TRUE(h.logged("Management::inituserData getFilePathChar Exist"));
-        EXPECT_EQ(fs::symlink_status(pathOf(h)).type(), c.type);
-        Management::sharedManagement()->addObjData({5, 6, 7, 1.0f, 1});
-        EXPECT_EQ(fs::symlink_status(pathOf(h) + ".corrupt-1").type(), c.type);
-        h.relaunch();
-        ASSERT_EQ(ornaments().size(), 1u);
-        EXPECT_EQ(ornaments()[0].idx, 1);
+    // Also where no hard link can be made, and nothing that cannot be read can be copied.
+    for (const int linkError : {0, EPERM}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (linkError ? " without hard links" : ""));
+            GameHarness h;
+            c.make(pathOf(h));
+            h.launch();
+            EXPECT_TRUE(h.logged("Management::inituserData getFilePathChar Exist"));
+            EXPECT_EQ(fs::symlink_status(pathOf(h)).type(), c.type);
+            {
+                StepHook hook([&](const std::string& step, const std::string&) {
+                    return step == "link" ? linkError : 0;
+                });
+                Management::sharedManagement()->addObjData({5, 6, 7, 1.0f, 1});
+            }
+            EXPECT_EQ(fs::symlink_status(pathOf(h) + ".corrupt-1").type(), c.type);
+            h.relaunch();
+            ASSERT_EQ(ornaments().size(), 1u);
+            EXPECT_EQ(ornaments()[0].idx, 1);
+        }
     }
 }
 
@@ -366,6 +385,69 @@ TEST(Ornament, FailedWriteKeepsThePreviousFileAndTheList) {
     ASSERT_EQ(ornaments().size(), 3u);
     EXPECT_EQ(ornaments()[1].idx, 2);
     EXPECT_EQ(ornaments()[2].idx, 3);
+}
+
+// A file of a shape the game does not expect still gave the tree its ornaments. The save that
+// sets it aside may fail, or the game may die, between the set-aside and the new file: the old
+// file stands in its place all the while, and the next launch finds its ornaments.
+TEST(Ornament, FailedSaveAfterTheSetAsideKeepsTheOrnamentsOfTheOldFile) {
+    const DamagedCase shapes[] = {
+        {"EntryNotANumber", R"({"_idx": [1, "two"]})", false, 2},
+        {"EntriesPastTheLastOrnament", R"({"_idx": [4], "_ptx": [10, 20, 30]})", false, 1},
+        {"MemberTheGameNeverWrites", R"({"_idx": [3], "_names": ["Mia"]})", false, 1},
+    };
+    enum class Fault { FullDisk, FileSizeLimit };
+    const struct {
+        const char* name;
+        Fault fault;
+        int linkError;  // the hard link fails so, and a copy is kept instead
+    } faults[] = {
+        {"FullDisk", Fault::FullDisk, 0},
+        {"FileSizeLimit", Fault::FileSizeLimit, 0},
+        {"FullDiskWithoutHardLinks", Fault::FullDisk, EPERM},
+    };
+    for (const auto& f : faults) {
+        for (const DamagedCase& c : shapes) {
+            SCOPED_TRACE(std::string(f.name) + " " + c.name);
+            GameHarness h;
+            h.writeFile("obj_json", c.content);
+            h.launch();
+            ASSERT_EQ(ornaments().size(), c.kept);
+            const _getObjData first = ornaments()[0];
+            std::vector<std::string> atReplace;
+            {
+                StepHook hook([&](const std::string& step, const std::string& path) {
+                    if (path.compare(0, pathOf(h).size(), pathOf(h)) != 0) return 0;
+                    if (step == "link") return f.linkError;
+                    if (step != "replace") return 0;
+                    // Where a crash would leave the folder.
+                    atReplace.push_back(h.readFile("obj_json"));
+                    return f.fault == Fault::FullDisk ? ENOSPC : 0;
+                });
+                FileSizeLimit limit(f.fault == Fault::FileSizeLimit ? 16 : RLIM_INFINITY);
+                if (!limit.ok()) GTEST_SKIP() << "cannot limit the file size here";
+                Management::sharedManagement()->addObjData({5, 6, 7, 1.0f, 9});
+            }
+            EXPECT_TRUE(h.logged("can not create file " + pathOf(h)));
+            EXPECT_FALSE(h.logged("write file success: " + pathOf(h)));
+            EXPECT_EQ(atReplace,
+                      std::vector<std::string>(f.fault == Fault::FullDisk ? 1 : 0, c.content));
+            EXPECT_EQ(h.readFile("obj_json"), c.content);
+            EXPECT_EQ(h.readFile("obj_json.corrupt-1"), c.content);
+            EXPECT_EQ(std::filesystem::hard_link_count(pathOf(h)), f.linkError ? 1u : 2u);
+
+            h.relaunch();
+            ASSERT_EQ(ornaments().size(), c.kept);
+            expectSame(ornaments()[0], first);
+            // The next save replaces it; the copy set aside stays as it was.
+            Management::sharedManagement()->addObjData({5, 6, 7, 1.0f, 9});
+            EXPECT_TRUE(h.logged("write file success: " + pathOf(h)));
+            EXPECT_EQ(h.readFile("obj_json.corrupt-1"), c.content);
+            h.relaunch();
+            ASSERT_EQ(ornaments().size(), c.kept + 1);
+            EXPECT_EQ(ornaments().back().idx, 9);
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// What keeps particle files from making a scene slow or big: each value within what a file can
-// sensibly ask for, reported once for the file and key, and a scene's budget of living particles
-// and particle systems; the game's own files read as they are, with nothing reported.
+// What keeps particle files from making a scene slow or big: each file read once and only up to
+// the largest a particle file needs, each value within what a file can sensibly ask for without
+// changing what it means, reported once for the file and key, and a scene's budget of living
+// particles and particle systems; the game's own files read as they are, with nothing reported.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 
 #include "engine/log.h"
 #include "engine/particle_budget.h"
+#include "engine/particle_file_cache.h"
 #include "engine/particle_system.h"
 #include "engine_fixture.h"
 
@@ -44,13 +46,19 @@ protected:
     }
     // Writes particle/<name>.plist; returns its path as the game names it.
     std::string write(const std::string& name, const Texts& keys) {
+        return writeText(name, plist(keys));
+    }
+    std::string writeText(const std::string& name, const std::string& text) {
         const std::string path = "particle/" + name + ".plist";
-        std::ofstream out(root / path);
-        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n";
-        for (const auto& [key, value] : keys)
-            out << "<key>" << key << "</key><real>" << value << "</real>\n";
-        out << "</dict></plist>\n";
+        std::ofstream(root / path, std::ios::binary | std::ios::trunc) << text;
         return path;
+    }
+    static std::string plist(const Texts& keys) {
+        std::string text =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n";
+        for (const auto& [key, value] : keys)
+            text += std::string("<key>") + key + "</key><real>" + value + "</real>\n";
+        return text + "</dict></plist>\n";
     }
     ParticleSystem* emitter(const std::string& path, bool autoRemove = false) {
         auto* system = ParticleSystem::create(path);
@@ -221,6 +229,209 @@ INSTANTIATE_TEST_SUITE_P(
                     0.001f,
                     0,
                     PT::FREE}),
+    [](const auto& row) { return std::string(row.param.file); });
+
+// ---- Clamps that keep what a value means
+
+struct MeaningCase {
+    const char* title;
+    const char* file;
+    Texts keys;
+    std::vector<std::string> reports;  // after "particle file particle/<case>.plist: "
+    ParticleSystem::PositionType positionType;
+    bool radial, additive;
+    // The largest finishing size a particle may get; -1: each keeps the size it started with.
+    float endAtMost;
+};
+void PrintTo(const MeaningCase& c, std::ostream* os) {
+    *os << c.title;
+}
+
+class ParticleMeaning : public ParticleLimitsTest,
+                        public ::testing::WithParamInterface<MeaningCase> {};
+
+TEST_P(ParticleMeaning, AClampedOrUnknownValueMeansWhatTheFileAsked) {
+    const MeaningCase& c = GetParam();
+    // Particles of size 10 on a radial emitter's 50-point circle, when the file makes it radial.
+    Texts keys = {{"maxParticles", "20"},
+                  {"emissionRate", "60"},
+                  {"particleLifespan", "1"},
+                  {"startParticleSize", "10"},
+                  {"maxRadius", "50"}};
+    keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+    const std::string path = write(c.file, keys);
+    ParticleSystem* first = emitter(path);
+    engine::RefPtr<ParticleSystem> second(emitter(path));
+    second->removeFromParent();
+    std::vector<std::string> expected;
+    for (const std::string& r : c.reports) expected.push_back("particle file " + path + ": " + r);
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> made = reports();
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, expected) << "each once";
+
+    EXPECT_EQ(first->getPositionType(), c.positionType);
+    EXPECT_EQ(first->isAdditive(), c.additive);
+    step(30);
+    ASSERT_GT(first->getParticleCount(), 5u);
+    for (const ParticleSystem::Particle& p : first->getParticles()) {
+        ASSERT_EQ(p.startRadius, c.radial ? 50 : 0) << "radial or not";
+        ASSERT_EQ(p.startSize, 10);
+        if (c.endAtMost < 0) {
+            ASSERT_EQ(p.endSize, p.startSize);
+        } else {
+            ASSERT_LE(p.endSize, c.endAtMost);
+            ASSERT_LE(p.size, p.startSize) << "no particle grows";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Particles, ParticleMeaning,
+    ::testing::Values(
+        MeaningCase{"finishing size -1: each keeps its size",
+                    "keep",
+                    {{"finishParticleSize", "-1"}},
+                    {},
+                    PT::FREE,
+                    false,
+                    false,
+                    -1},
+        MeaningCase{"finishing size -5: each shrinks to nothing",
+                    "shrink",
+                    {{"finishParticleSize", "-5"}},
+                    {},
+                    PT::FREE,
+                    false,
+                    false,
+                    0},
+        MeaningCase{"finishing size -5 and variance 8: at most 3",
+                    "spread",
+                    {{"finishParticleSize", "-5"}, {"finishParticleSizeVariance", "8"}},
+                    {},
+                    PT::FREE,
+                    false,
+                    false,
+                    3},
+        MeaningCase{"finishing size -1e9: clamped where no variance reaches above nothing",
+                    "vanish",
+                    {{"finishParticleSize", "-1e9"}, {"finishParticleSizeVariance", "1e9"}},
+                    {"finishParticleSize -1e+09 clamped to -256",
+                     "finishParticleSizeVariance 1e+09 clamped to 256"},
+                    PT::FREE,
+                    false,
+                    false,
+                    0},
+        MeaningCase{"the last code each key knows",
+                    "known",
+                    {{"positionType", "2"}, {"emitterType", "1"}, {"blendFuncDestination", "1"}},
+                    {},
+                    PT::GROUPED,
+                    true,
+                    true,
+                    -1},
+        MeaningCase{"blend factors beyond one",
+                    "factors",
+                    {{"positionType", "1"}, {"blendFuncDestination", "32772"}},
+                    {},
+                    PT::RELATIVE,
+                    false,
+                    false,
+                    -1},
+        MeaningCase{"one past each key's codes",
+                    "beyond",
+                    {{"positionType", "3"}, {"emitterType", "2"}, {"blendFuncDestination", "777"}},
+                    {"positionType 3 out of range, 0 used", "emitterType 2 out of range, 0 used",
+                     "blendFuncDestination 777 out of range, 0 used"},
+                    PT::FREE,
+                    false,
+                    false,
+                    -1},
+        MeaningCase{
+            "a code is a whole number",
+            "fraction",
+            {{"positionType", "1.5"}, {"emitterType", "0.5"}, {"blendFuncDestination", "1.5"}},
+            {"positionType 1.5 out of range, 0 used", "emitterType 0.5 out of range, 0 used",
+             "blendFuncDestination 1.5 out of range, 0 used"},
+            PT::FREE,
+            false,
+            false,
+            -1}),
+    [](const auto& row) { return std::string(row.param.file); });
+
+// ---- Reading a file
+
+TEST_F(ParticleLimitsTest, AFileIsReadOnceForEverySystemMadeFromIt) {
+    // A puff at each snip, as the scissors make them: each gone before the next but one.
+    const std::string path = write("once", {{"maxParticles", "7"},
+                                            {"emissionRate", "60"},
+                                            {"duration", "0.1"},
+                                            {"particleLifespan", "0.1"}});
+    engine::RefPtr<ParticleSystem> first(emitter(path, true));
+    // Changed on disk, even broken: the systems made after it are made from the first read.
+    writeText("once", "not a property list");
+    for (int snip = 0; snip < 40; ++snip) {
+        ParticleSystem* again = emitter(path, true);
+        EXPECT_EQ(again->getTotalParticles(), 7);
+        step(20);
+    }
+    EXPECT_EQ(first->getTotalParticles(), 7);
+    EXPECT_TRUE(first->isFinished());
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_EQ(reports(), std::vector<std::string>{});
+}
+
+struct ReadCase {
+    const char* title;
+    const char* file;
+    // The file's size, filled out with a comment; 0 writes no file, -1 writes a broken one.
+    long long bytes;
+    const char* report;  // "" for none
+};
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.title;
+}
+
+class ParticleRead : public ParticleLimitsTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ParticleRead, AFileTooLargeOrUnreadableShowsNothingAndIsLoggedOnce) {
+    const ReadCase& c = GetParam();
+    const std::string path = std::string("particle/") + c.file + ".plist";
+    const std::string whole =
+        plist({{"maxParticles", "7"}, {"emissionRate", "60"}, {"particleLifespan", "1"}});
+    if (c.bytes < 0) {
+        writeText(c.file, whole.substr(0, whole.size() / 2));
+    } else if (c.bytes > 0) {
+        const std::string open = "<!-- ", close = " -->\n";
+        const std::size_t pad =
+            static_cast<std::size_t>(c.bytes) - whole.size() - open.size() - close.size();
+        writeText(c.file, open + std::string(pad, 'x') + close + whole);
+        ASSERT_EQ(fs::file_size(root / path), static_cast<std::uintmax_t>(c.bytes));
+    }
+    const bool readable = *c.report == '\0';
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 12; ++i) {
+        systems.push_back(emitter(path, true));
+        step(20);
+    }
+    for (const ParticleSystem* s : systems) {
+        EXPECT_EQ(s->getTotalParticles(), readable ? 7 : 0) << c.title;
+        EXPECT_EQ(s->getParticleCount() > 0, readable) << c.title;
+        EXPECT_FALSE(s->isFinished()) << c.title;
+    }
+    EXPECT_EQ(reports(), readable ? std::vector<std::string>{}
+                                  : std::vector<std::string>{std::string(c.report) + path})
+        << c.title;
+}
+
+constexpr auto kLargest = static_cast<long long>(engine::ParticleFileCache::kLargestFile);
+INSTANTIATE_TEST_SUITE_P(
+    Particles, ParticleRead,
+    ::testing::Values(
+        ReadCase{"as large as a particle file may be: read", "largest", kLargest, ""},
+        ReadCase{"a byte larger: unreadable", "larger", kLargest + 1, "particle file unreadable: "},
+        ReadCase{"no property list: unreadable", "broken", -1, "particle file unreadable: "},
+        ReadCase{"missing: not found", "missing", 0, "particle file not found: "}),
     [](const auto& row) { return std::string(row.param.file); });
 
 TEST_F(ParticleLimitsTest, TheGamesOwnFilesReadAsTheyAreAndReportNothing) {

@@ -39,10 +39,12 @@ engine::EventListener* listenerHolding(RefPtr<Node> keep) {
     return l;
 }
 
-// What a node is given so that its destruction has removals of its own to make: enough entries
-// that a manager would drop the emptied slots there and then.
+// What a node is given so that its destruction has removals of its own to make, and a removal
+// of everything has many to walk over: enough entries that each manager drops the emptied slots
+// there and then (the dispatcher waits for more than 16).
+constexpr int kOwnEntries = 40;
 void giveEntriesOfItsOwn(Node* n) {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kOwnEntries; ++i) {
         n->runAction(DelayTime::create(1000));
         n->schedule([](float) {}, 1000, "own " + std::to_string(i));
         dispatcher()->addEventListenerWithSceneGraphPriority(
@@ -123,9 +125,12 @@ TEST_P(ReleaseTakesAnotherNode, TheRemovalGoesOnOverWhatIsLeft) {
     c.remove(holder, action);
 
     EXPECT_TRUE(otherGone);
-    EXPECT_EQ(bystander->getNumberOfRunningActions(), c.takesAll == 'a' ? 0 : 4);
-    EXPECT_EQ(bystander->isScheduled("own 3"), c.takesAll != 't');
-    EXPECT_EQ(dispatcher()->getListenerCount(), c.takesAll == 'l' ? 0u : 4u);
+    EXPECT_EQ(bystander->getNumberOfRunningActions(), c.takesAll == 'a' ? 0 : kOwnEntries);
+    int timers = 0;
+    for (int i = 0; i < kOwnEntries; ++i)
+        timers += bystander->isScheduled("own " + std::to_string(i));
+    EXPECT_EQ(timers, c.takesAll == 't' ? 0 : kOwnEntries);
+    EXPECT_EQ(dispatcher()->getListenerCount(), c.takesAll == 'l' ? 0u : std::size_t{kOwnEntries});
     // The managers still work on what stayed.
     bystander->stopAllActions();
     bystander->unscheduleAllCallbacks();
@@ -327,6 +332,81 @@ INSTANTIATE_TEST_SUITE_P(Changes, ChildrenWalk, ::testing::ValuesIn(kWalkCases),
                          [](const ::testing::TestParamInfo<WalkCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// The touch order asked inside a walk that removed siblings: the parent still keeps their slots,
+// and the order skips them, below and above the parent alike.
+TEST_F(EngineTest, TouchOrderAskedInsideAWalkSkipsTheRemovedSiblings) {
+    engine::Scene* scene = runScene();
+    auto listening = [&](Node* parentOf, const std::string& name, int z) {
+        Node* n = Node::create();
+        n->setName(name);
+        parentOf->addChild(n, z);
+        auto* l = engine::EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [](engine::Touch*, engine::Event*) { return false; };
+        dispatcher()->addEventListenerWithSceneGraphPriority(l, n);
+        return n;
+    };
+    Node* parent = listening(scene, "parent", 0);
+    listening(parent, "a", -1);
+    Node* b = listening(parent, "b", -1);
+    Node* c = listening(parent, "c", 0);
+    Node* d = listening(parent, "d", 0);
+    listening(c, "g", 0);
+    auto order = [] {
+        std::vector<std::string> names;
+        for (auto* l : dispatcher()->orderedListeners(engine::EventListener::Kind::TouchOneByOne))
+            names.push_back(l->getNode()->getName());
+        return names;
+    };
+    const std::vector<std::string> all = {"d", "g", "c", "parent", "b", "a"};
+    const std::vector<std::string> rest = {"g", "c", "parent", "a"};
+    ASSERT_EQ(order(), all);
+    bool asked = false;
+    for (Node* child : parent->getChildren()) {
+        if (asked) continue;
+        asked = true;
+        EXPECT_EQ(child->getName(), "a");
+        b->removeFromParent();
+        d->removeFromParent();
+        EXPECT_EQ(order(), rest);
+    }
+    EXPECT_EQ(order(), rest);
+}
+
+// Views kept past their walk, more of them than a 16-bit count holds: while any is kept, a removal
+// leaves its slot and a walk begun meanwhile moves nothing under them.
+TEST_F(EngineTest, ChildrenViewsKeptInTensOfThousandsStillHoldTheSlots) {
+    Node* parent = Node::create();
+    for (int i = 0; i < 4; ++i) {
+        auto* child = Node::create();
+        child->setName("c" + std::to_string(i));
+        parent->addChild(child);
+    }
+    std::vector<Node*> before = parent->getChildren();
+    parent->retain();
+    engine::AutoreleasePool::drain();
+    auto names = [](const Node::Children& view) {
+        std::vector<std::string> out;
+        for (Node* c : view) out.push_back(c->getName());
+        return out;
+    };
+    const std::vector<std::string> rest = {"c1", "c2", "c3"};
+    {
+        constexpr std::size_t kKept = 65536;
+        std::vector<Node::Children> kept;
+        kept.reserve(kKept);
+        for (std::size_t i = 0; i < kKept; ++i) kept.push_back(parent->getChildren());
+        before[0]->removeFromParent();
+        EXPECT_EQ(names(parent->getChildren()), rest);
+        EXPECT_EQ(names(kept.front()), rest);
+        EXPECT_EQ(names(kept.back()), rest);
+        EXPECT_EQ(kept.back().size(), 3u);
+        EXPECT_EQ(parent->getReferenceCount(), static_cast<int>(kKept) + 1);
+    }
+    EXPECT_EQ(names(parent->getChildren()), rest);
+    EXPECT_EQ(parent->getReferenceCount(), 1);
+    parent->release();
+}
 
 }  // namespace
 }  // namespace engine_test

@@ -15,8 +15,10 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -358,24 +360,31 @@ TEST_F(SettingsStoreTest, SetAsideFileTakesTheNumberPastTheHighestInUse) {
     struct Case {
         const char* name;
         std::vector<std::string> suffixes;  // of the names "settings.json.<tag>-" present
-        int expected;
+        std::string expected;
     };
     std::vector<std::string> thousand;
     for (int n = 1; n <= 1000; ++n) thousand.push_back(std::to_string(n));
-    const Case cases[] = {
-        {"NoneYet", {}, 1},
-        {"OneToAThousand", thousand, 1001},
-        {"AfterAGap", {"7"}, 8},
-        {"NotNumbersTheGameWrites",
-         {"", "x", "007", "0", "+4", "-3", " 5", "12abc", "1e3", "3.bak", "9999999999",
-          "184467440737095516161844674407370955161"},
-         1},
-        // Past the highest number the game makes: the lowest free one, never an overflow.
-        {"AtTheTop", {"1", "2", "999999999"}, 3},
-    };
     const std::string file = path("settings.json");
     for (const char* tag : {"corrupt", "unreadable"}) {
         const bool corrupt = std::string(tag) == "corrupt";
+        // All nines, as many as make "settings.json.<tag>-<n>" as long as a name can be.
+        const std::string longest(NAME_MAX - std::strlen("settings.json.-") - std::strlen(tag),
+                                  '9');
+        const Case cases[] = {
+            {"NoneYet", {}, "1"},
+            {"OneToAThousand", thousand, "1001"},
+            {"AfterAGap", {"7"}, "8"},
+            {"NotNumbersTheGameWrites",
+             {"", "x", "007", "0", "+4", "-3", " 5", "12abc", "1e3", "3.bak", "099999999999"},
+             "1"},
+            // However many digits: past an int, past 64 bits, never an overflow.
+            {"LargeNumbers", {"3", "2147483648", "999999999"}, "2147483649"},
+            {"PastSixtyFourBits",
+             {"2", "184467440737095516161844674407370955161"},
+             "184467440737095516161844674407370955162"},
+            // One past it would make a name too long: the lowest free number.
+            {"AtTheLongestName", {"1", "2", longest}, "3"},
+        };
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(tag) + " " + c.name);
             for (auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
@@ -397,7 +406,7 @@ TEST_F(SettingsStoreTest, SetAsideFileTakesTheNumberPastTheHighestInUse) {
             log_.clear();
             SettingsStore::destroyInstance();
             auto* store = SettingsStore::getInstance();
-            const std::string aside = file + "." + tag + "-" + std::to_string(c.expected);
+            const std::string aside = file + "." + tag + "-" + c.expected;
             EXPECT_TRUE(logContains("moved to " + aside + ", starting empty"))
                 << (log_.empty() ? "" : log_.back());
             if (corrupt) {
@@ -575,6 +584,42 @@ TEST_F(FileUtilsTest, WithoutHomeTheDataFolderComesFromTheUserDatabase) {
     const passwd* me = ::getpwuid(::geteuid());
     ASSERT_NE(me, nullptr);
     EXPECT_EQ(folder, std::string(me->pw_dir) + "/.local/share/tuppels-barn/");
+}
+
+// Another process takes the chosen set-aside name between the scan and the rename (or the link,
+// or the copy's rename): what it put there is never written over, and the file takes the next.
+TEST_F(FileUtilsTest, SetAsideNeverReplacesANameTakenAfterTheScan) {
+    const struct {
+        const char* name;
+        std::string (*setAside)(const std::string&, const std::string&, std::string*);
+        int linkError;  // keepAside then copies
+    } kCases[] = {
+        {"Move", engine::moveAside, 0},
+        {"KeepByLink", engine::keepAside, 0},
+        {"KeepByCopy", engine::keepAside, EPERM},
+    };
+    const std::string file = path("obj_json");
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        for (auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        write("obj_json", "the child's");
+        std::vector<std::string> chosen;
+        engine::setFileStepHook([&](const std::string& step, const std::string& name) {
+            if (step == "link") return c.linkError;
+            if (step == "aside" && chosen.empty()) write(fs::path(name).filename(), "theirs");
+            if (step == "aside") chosen.push_back(name);
+            return 0;
+        });
+        std::string error;
+        const std::string aside = c.setAside(file, "corrupt", &error);
+        engine::setFileStepHook(nullptr);
+        EXPECT_EQ(chosen, (std::vector<std::string>{file + ".corrupt-1", file + ".corrupt-2"}));
+        EXPECT_EQ(aside, file + ".corrupt-2") << error;
+        EXPECT_EQ(read("obj_json.corrupt-1"), "theirs");
+        EXPECT_EQ(read("obj_json.corrupt-2"), "the child's");
+        EXPECT_EQ(fs::exists(file), c.setAside == engine::keepAside);
+        EXPECT_EQ(files().size(), c.setAside == engine::keepAside ? 3u : 2u);
+    }
 }
 
 // A folder of another user's: root may hand one out; anyone else finds one at the root.

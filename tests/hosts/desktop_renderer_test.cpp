@@ -80,6 +80,14 @@ protected:
         return light;
     }
 
+    // The colour at window pixel (x, y) of a frame drawn now.
+    SDL_Color drawAndRead(int x, int y) {
+        renderer_->render();
+        SDL_RenderPresent(sdl_);
+        const Uint8* px = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + 4 * x;
+        return SDL_Color{px[0], px[1], px[2], px[3]};
+    }
+
     // The texts drawn in one frame (the only textured rectangles of a scene of placeholders),
     // window pixels, y down.
     std::vector<desktop::SceneRenderer::Drawn> drawTexts() {
@@ -135,6 +143,45 @@ private:
     std::unique_ptr<desktop::SceneRenderer> renderer_;
 };
 
+// A window being resized draws its texts at a new size nearly every frame; each open size of a
+// large font holds megabytes, so only a few stay open, and a size closed draws as before when
+// it comes back.
+TEST(DesktopTextPainter, KeepsOnlyAFewFontSizesOpenAsTheSizesChange) {
+    ASSERT_EQ(TTF_Init(), 0);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    {
+        desktop::TextPainter painter(sdl);
+        if (painter.fontPath().empty()) GTEST_SKIP() << "no font";
+        const desktop::TextPainter::Text* text =
+            painter.get("Tuppel", 16, 0, desktop::TextAlign::Left);
+        ASSERT_NE(text, nullptr);
+        const int width16 = text->width, height16 = text->height;
+        std::size_t most = 0;
+        for (int pixels = 17; pixels <= 300; pixels += 2) {
+            ASSERT_NE(painter.get("Tuppel", pixels, 0, desktop::TextAlign::Left), nullptr);
+            painter.endFrame();
+            most = std::max(most, painter.openFonts());
+        }
+        EXPECT_LE(most, 4u);
+        // A frame drawing with more sizes than that keeps them all until it ends.
+        for (int pixels = 20; pixels < 40; ++pixels)
+            ASSERT_NE(painter.get("Barn", pixels, 0, desktop::TextAlign::Left), nullptr);
+        EXPECT_EQ(painter.openFonts(), 20u + 4u);
+        painter.endFrame();
+        EXPECT_LE(painter.openFonts(), 4u);
+        // Size 16 was closed long ago: a new text at it opens it again, the same size as before.
+        text = painter.get("Tuppel ", 16, 0, desktop::TextAlign::Left);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->height, height16);
+        EXPECT_GT(text->width, width16);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    TTF_Quit();
+}
+
 TEST_F(DesktopRenderer, SoapBubblesShowAsLightDotsAroundTheirEmitter) {
     // The soap the game ships, whose picture does not exist: soft dots stand in for it.
     auto* holder = engine::Node::create();
@@ -160,6 +207,66 @@ TEST_F(DesktopRenderer, SoapBubblesShowAsLightDotsAroundTheirEmitter) {
     soap->setVisible(true);
     holder->setPosition(2000, 400);
     EXPECT_EQ(drawAndFindLight().count, 0);
+}
+
+// The shearing's wool ships a tuft picture of its own: each tuft is filled, in the file's colour.
+// The washing's bubble picture does not ship, so the soft dot stands in: a ring with a clear
+// middle. One still particle 256 points wide, in the wool's cream, shows each.
+TEST_F(DesktopRenderer, WoolShowsAsFilledTuftsAndSoapAsHollowBubbles) {
+    auto* shipped = engine::ParticleSystem::create("particle/cut.plist");
+    EXPECT_EQ(shipped->getTextureFile(), "particle/wool.png");
+    EXPECT_TRUE(engine::Assets::instance().exists("particle/wool.png"));
+
+    const std::filesystem::path root =
+        std::filesystem::path(::testing::TempDir()) / "tuppel-one-particle";
+    std::filesystem::create_directories(root / "particle");
+    engine::Assets::instance().setRoot(root.string());
+    struct Row {
+        const char* file;
+        const char* picture;
+        bool filled;
+    };
+    for (const Row& row :
+         {Row{"one_tuft.plist", "wool.png", true}, Row{"one_bubble.plist", "bubble.png", false}}) {
+        SCOPED_TRACE(row.picture);
+        const std::string name = row.file;
+        std::ofstream(root / "particle" / name)
+            << "<plist version=\"1.0\"><dict>\n"
+               "<key>duration</key><real>-1</real>\n"
+               "<key>maxParticles</key><integer>1</integer>\n"
+               "<key>emissionRate</key><real>60</real>\n"
+               "<key>particleLifespan</key><real>30</real>\n"
+               "<key>startParticleSize</key><real>256</real>\n"
+               "<key>finishParticleSize</key><real>256</real>\n"
+               "<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>0.95</real>\n"
+               "<key>startColorBlue</key><real>0.82</real><key>startColorAlpha</key><real>1</"
+               "real>\n"
+               "<key>finishColorRed</key><real>1</real><key>finishColorGreen</key><real>0.95</"
+               "real>\n"
+               "<key>finishColorBlue</key><real>0.82</real><key>finishColorAlpha</key><real>1</"
+               "real>\n"
+               "<key>blendFuncSource</key><integer>770</integer>\n"
+               "<key>blendFuncDestination</key><integer>771</integer>\n"
+               "<key>textureFileName</key><string>"
+            << row.picture << "</string>\n</dict></plist>\n";
+        auto* one = engine::ParticleSystem::create("particle/" + name);
+        one->setPosition(512, 384);
+        scene->addChild(one, 1);
+        step(3);
+        ASSERT_EQ(one->getParticleCount(), 1u);
+        // The middle, and a point on the bubble's rim (0.8 of the way out).
+        const SDL_Color middle = drawAndRead(512, 384), rim = drawAndRead(512 + 102, 384);
+        if (row.filled) {
+            EXPECT_NEAR(middle.r, 255, 12);
+            EXPECT_NEAR(middle.g, 242, 12);
+            EXPECT_NEAR(middle.b, 209, 12);
+        } else {
+            EXPECT_LT(middle.r, 200) << "the ground shows through the bubble's middle";
+            EXPECT_LT(middle.r, rim.r);
+        }
+        one->removeFromParent();
+    }
+    std::filesystem::remove_all(root);
 }
 
 // A see-through front picture that does not exist shows only its outline and name, so what lies

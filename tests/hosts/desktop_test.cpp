@@ -382,20 +382,22 @@ waitFor() { i=0; while ! grep -q "$1" "$out"; do
   i=$((i+1)); [ $i -gt 450 ] && return 1; sleep 0.1; done; }
 waitFor '^screenshot ' || { kill $pid; exit 3; }
 win=$(xdotool search --sync --name 'Tuppel' | head -n 1)
-xdotool mousemove --window "$win" 80 )" + y + R"( click 1
-xdotool mousemove --window "$win" 1200 )" + y + R"( click 1
+xdotool mousemove --window "$win" 80 )" +
+                           y + R"( click 1
+xdotool mousemove --window "$win" 1200 )" +
+                           y + R"( click 1
 sleep 1
 echo 'the bars were clicked' >>"$out"
-xdotool mousemove --window "$win" )" + x + " " + y + R"( click 1
+xdotool mousemove --window "$win" )" +
+                           x + " " + y + R"( click 1
 waitFor 'scene enter map_page'; code=$?
 kill $pid; wait $pid
 exit $code
 )");
     write("title.txt",
           "at 8.1 window 1280 720\n+0.1 screenshot " + path("ready.png") + "\nat 200 quit\n");
-    HostRun r = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", path("clicks.sh"),
-                     out, kDesktop, "--data", freshData(), "--now", now_, "--script",
-                     path("title.txt")},
+    HostRun r = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", path("clicks.sh"), out,
+                     kDesktop, "--data", freshData(), "--now", now_, "--script", path("title.txt")},
                     {}, std::chrono::seconds(100));
     const std::string seen = slurp(out);
     EXPECT_EQ(r.code, 0) << seen << r.err;
@@ -410,6 +412,76 @@ exit $code
 }
 
 #endif
+
+// F11 there and back, pressed through the X server (xdotool), three times over: full screen
+// covers the whole screen, and each return puts the window back where it stood at its own size,
+// with a window manager putting its frame around it (which moves the window by the frame's
+// borders unless they are allowed for) and with none.
+class FullScreenRoundTrip : public DesktopHost,
+                            public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FullScreenRoundTrip, LeavesTheWindowWhereItWas) {
+    if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+    if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    const std::string manager = GetParam();
+    if (!manager.empty() && !onPath(manager))
+        GTEST_SKIP() << manager << " is not installed (Debian package " << manager << ")";
+    const std::string out = path("f11.txt");
+    // Each place is taken once the window has moved from the one before and then kept still for
+    // a moment (a window manager answers in its own time).
+    write("f11.sh", R"(out=$1; manager=$2; shift 2
+if [ -n "$manager" ]; then
+  "$manager" >/dev/null 2>&1 &
+  wm=$!
+  i=0; until xdotool get_desktop >/dev/null 2>&1; do
+    i=$((i+1)); [ $i -gt 100 ] && exit 4; sleep 0.1; done
+fi
+"$@" >>"$out" 2>/dev/null &
+pid=$!
+i=0; while ! grep -q '^screenshot ' "$out"; do
+  i=$((i+1)); [ $i -gt 450 ] && { kill $pid; exit 3; }; sleep 0.1; done
+win=$(xdotool search --sync --name 'Tuppel' | head -n 1)
+place() { xdotool getwindowgeometry --shell "$win" |
+  sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=//p' | tr '\n' ' '; }
+last=
+settle() { i=0; same=0; now=$(place)
+  while [ $i -lt 50 ] && { [ "$now" = "$last" ] || [ $same -lt 3 ]; }; do
+    sleep 0.1; i=$((i+1)); next=$(place)
+    if [ "$next" = "$now" ]; then same=$((same+1)); else same=0; now=$next; fi
+  done
+  last=$now; echo "place $now" >>"$out"; }
+settle
+for trip in 1 2 3; do
+  xdotool key --window "$win" F11; settle
+  xdotool key --window "$win" F11; settle
+done
+kill $pid; wait $pid
+[ -n "$manager" ] && kill $wm
+exit 0
+)");
+    write("wait.txt", "at 8 screenshot " + path("ready.png") + "\nat 300 quit\n");
+    HostRun r = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", path("f11.sh"), out,
+                     manager, kDesktop, "--data", path("data"), "--script", path("wait.txt")},
+                    {}, std::chrono::seconds(100));
+    const std::string seen = slurp(out);
+    ASSERT_EQ(r.code, 0) << seen << r.err;
+    std::vector<std::string> places;
+    std::istringstream lines(seen);
+    for (std::string text; std::getline(lines, text);)
+        if (text.rfind("place ", 0) == 0) places.push_back(text.substr(6));
+    ASSERT_EQ(places.size(), 7u) << seen;
+    const std::string windowed = places[0];
+    EXPECT_NE(windowed.find(" 1024 768 "), std::string::npos) << windowed;
+    for (std::size_t i = 1; i < places.size(); i += 2) {
+        EXPECT_EQ(places[i], "0 0 1280 1024 ") << "full screen, round trip " << (i + 1) / 2;
+        EXPECT_EQ(places[i + 1], windowed) << "back, round trip " << (i + 1) / 2;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, FullScreenRoundTrip, ::testing::Values("", "openbox"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             return std::string(*p.param ? p.param : "NoWindowManager");
+                         });
 
 TEST_F(DesktopHost, ScreenshotPastTheLogoHasTheWindowSizeAndIsNotBlank) {
     if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
@@ -570,6 +642,50 @@ TEST_F(DesktopHost, AScriptLargerThanSixteenMiBStopsAtOnceWithOneLine) {
     }
 }
 
+// Under AddressSanitizer a process reserves terabytes of address space for itself: no limit of
+// the host's memory can be tried there.
+#if defined(__SANITIZE_ADDRESS__)
+const std::string kMemoryLimit = "";
+#else
+const std::string kMemoryLimit = "ulimit -v 102400; ";
+#endif
+
+// A script past the event bound is refused at once, in little memory and before a window opens,
+// in the headless host's words; one that needs more memory than there is ends with one line.
+TEST_F(DesktopHost, AScriptPastTheEventBoundStopsAtOnceWithOneLine) {
+    std::string drags, taps;
+    for (int i = 0; i < 200; ++i) drags += "at " + std::to_string(i) + " drag 0 1 1 2 2 100000\n";
+    while (taps.size() < 16 * 1024 * 1024 - 1000) taps += "+0.02 tap 1 1\n";
+    write("drags.txt", drags);
+    write("taps.txt", taps);
+    const std::string past =
+        "line 40: this line takes the script past 4000000 events, the most a "
+        "script may hold: at 39 drag 0 1 1 2 2 100000\n";
+    const struct {
+        std::string command, err;
+    } kCases[] = {
+        {"exec \"$0\" --script \"$1\"",
+         "tuppel-desktop: script " + path("drags.txt") + ": " + past},
+        {"exec \"$0\" --script - < \"$1\"", "tuppel-desktop: script (standard input): " + past},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.command);
+        const auto start = std::chrono::steady_clock::now();
+        HostRun r =
+            run({"sh", "-c", kMemoryLimit + c.command, kDesktop, path("drags.txt")}, kNoDisplay);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, c.err);
+    }
+    if (!kMemoryLimit.empty()) {
+        HostRun r = run(
+            {"sh", "-c", kMemoryLimit + "exec \"$0\" --script \"$1\"", kDesktop, path("taps.txt")},
+            kNoDisplay);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, "tuppel-desktop: out of memory\n");
+    }
+}
+
 // Option values, unknown options and paths are quoted in messages escaped and cut short, as the
 // headless host quotes them.
 TEST_F(DesktopHost, UserTextInMessagesIsEscapedAndCutShort) {
@@ -612,6 +728,52 @@ TEST_F(DesktopHost, UserTextInMessagesIsEscapedAndCutShort) {
             }
         }
     }
+}
+
+// Names that reach the window's output only once it runs (a screenshot's, the data and asset
+// folders in the game's log lines) are escaped there as in messages; the files keep their names.
+TEST_F(DesktopHost, ControlBytesInNamesTheRunPrintsReachNoStream) {
+    if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+    const std::string hostile = "\x1b]0;owned\a\x7f";
+    const std::string escaped = "\\x1B]0;owned\\x07\\x7F";
+    std::filesystem::create_directories(path("assets" + hostile + "/manifest/folder.json"));
+    const std::string script = "script" + hostile + ".txt";
+    write(script, "at 1 screenshot " + path("shot" + hostile + ".png") + "\n+0 screenshot " +
+                      path("none" + hostile + "/shot.png") + "\n");
+    HostRun r = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", kDesktop, "--data",
+                     path("data" + hostile), "--assets", path("assets" + hostile), "--script",
+                     path(script), "--fast"});
+    // The screenshot that cannot be written ends the run.
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_TRUE(std::filesystem::exists(path("shot" + hostile + ".png")));
+    for (const std::string* stream : {&r.out, &r.err})
+        EXPECT_EQ(stream->find_first_of("\x1b\a\x7f"), std::string::npos) << *stream;
+    EXPECT_NE(r.out.find("screenshot " + path("shot" + escaped + ".png") + " 1024x768 colours "),
+              std::string::npos)
+        << r.out;
+    for (const std::string& line :
+         {"cannot write the screenshot " + path("none" + escaped + "/shot.png") + " (",
+          "write file success: " + path("data" + escaped) + "/obj_json\n",
+          "asset manifest unreadable: " + path("assets" + escaped) + "/manifest/folder.json\n"})
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
+}
+
+// So is one whose access list lets another user write in it, though its mode is 700.
+TEST_F(DesktopHost, RefusesADataFolderItsAccessListLetsOthersWriteIn) {
+    if (std::system("command -v setfacl >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "setfacl is not installed";
+    const std::string folder = path("shared");
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    if (std::system(("setfacl -m u:65534:rwx " + folder + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no access lists on this file system";
+    HostRun r = run({kDesktop, "--data", folder}, kNoDisplay);
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_EQ(r.err, "tuppel-desktop: the data folder " + folder +
+                         " is not usable: its access list lets others write to it (user 65534; "
+                         "mend it with setfacl -x u:65534 " +
+                         folder + ")\n");
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 // A folder other users can write in is refused before a window opens, with the command that

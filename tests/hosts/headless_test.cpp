@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,7 +71,8 @@ protected:
     }
 
     // Runs the host with `args` (and `input` on its standard input); the trace is read from
-    // "trace.jsonl" when the arguments name it, else from standard output.
+    // "trace.jsonl" when the arguments name it, else from standard output (and left as text with
+    // --pretty).
     HostRun run(const std::vector<std::string>& args, const std::string& input = "",
                 const std::vector<std::pair<std::string, std::string>>& env = {}) const {
         writeScript("stdin.txt", input);
@@ -85,6 +88,10 @@ protected:
             ::dup2(fdOut, 1);
             ::dup2(fdErr, 2);
             for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+            if (addressSpace_ > 0) {
+                const rlimit limit{addressSpace_, addressSpace_};
+                if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(127);
+            }
             std::vector<char*> argv;
             argv.push_back(const_cast<char*>(kHost.c_str()));
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -98,9 +105,12 @@ protected:
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         r.out = slurp(out);
         r.err = slurp(err);
-        bool toFile = false;
-        for (const std::string& a : args) toFile = toFile || a == path("trace.jsonl");
-        r.trace = parseLines(toFile ? slurp(path("trace.jsonl")) : r.out);
+        bool toFile = false, pretty = false;
+        for (const std::string& a : args) {
+            toFile = toFile || a == path("trace.jsonl");
+            pretty = pretty || a == "--pretty";
+        }
+        if (toFile || !pretty) r.trace = parseLines(toFile ? slurp(path("trace.jsonl")) : r.out);
         return r;
     }
 
@@ -148,6 +158,7 @@ protected:
     }
 
     std::string dir_;
+    rlim_t addressSpace_ = 0;  // the host's address space, when set
 };
 
 // The records of one type (and, when given, with a member equal to a value).
@@ -760,6 +771,53 @@ TEST_F(HeadlessHost, UserTextInMessagesIsEscapedAndCutShort) {
     }
 }
 
+// User text that reaches the trace through the game (the data folder in its log lines, the asset
+// folder in the manifest's, a --store key) is escaped on the trace for people, as in messages; the
+// JSON trace keeps the strings as they are, in JSON's own escapes, on standard output or in a file.
+TEST_F(HeadlessHost, ControlBytesInFoldersKeysAndNamesReachNoStream) {
+    const std::string hostile = "\x1b]0;owned\a\x7f";
+    const std::string escaped = "\\x1B]0;owned\\x07\\x7F";
+    const std::string assets = path("assets" + hostile), script = "script" + hostile + ".txt";
+    // A folder where a manifest file should be: logged as unreadable, with its path.
+    std::filesystem::create_directories(assets + "/manifest/folder.json");
+    writeScript(script, "at 0.5 dump\n");
+    auto runWith = [&](std::vector<std::string> args) {
+        std::filesystem::remove_all(path("data" + hostile));
+        args.insert(args.end(), {"--data", path("data" + hostile), "--assets", assets, "--store",
+                                 hostile + "=1", "--script", path(script), "--seconds", "1",
+                                 "--now", "2026-06-01T10:00:00", "--rand-seed", "1"});
+        HostRun r = run(args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        return r;
+    };
+    const std::string kShown[] = {
+        "log    write file success: " + path("data" + escaped) + "/obj_json\n",
+        "log    asset manifest unreadable: " + path("assets" + escaped) + "/manifest/folder.json\n",
+        "store  set " + escaped + " = 1\n",
+    };
+    for (bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile ? "pretty trace in a file" : "pretty trace on standard output");
+        HostRun r =
+            runWith(toFile ? std::vector<std::string>{"--pretty", "--trace", path("trace.txt")}
+                           : std::vector<std::string>{"--pretty"});
+        const std::string trace = toFile ? slurp(path("trace.txt")) : r.out;
+        EXPECT_EQ(trace.find_first_of("\x1b\a\x7f"), std::string::npos) << trace;
+        for (const std::string& line : kShown)
+            EXPECT_NE(trace.find(line), std::string::npos) << line;
+    }
+
+    HostRun onScreen = runWith({});
+    EXPECT_EQ(onScreen.out.find_first_of("\x1b\a\x7f"), std::string::npos);
+    HostRun inFile = runWith({"--trace", path("trace.jsonl")});
+    EXPECT_EQ(inFile.trace, onScreen.trace);
+    EXPECT_NE(storeSet(onScreen, hostile), nullptr);
+    EXPECT_EQ(records(onScreen, "log", "text",
+                      "write file success: " + path("data" + hostile) + "/obj_json")
+                  .size(),
+              1u);
+}
+
 // A folder any other user can write in (with or without the sticky bit) is refused, with the
 // command that mends it; one a group can write in is the user's choice and is used.
 TEST_F(HeadlessHost, RefusesADataFolderOtherUsersCanWriteIn) {
@@ -806,6 +864,128 @@ TEST_F(HeadlessHost, RefusesADataFolderOtherUsersCanWriteIn) {
         ASSERT_EQ(::stat(dir.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0775u) << dir;
     }
+}
+
+// Nor one whose access list lets another user or group write in it, though its mode is 700: the
+// message names them and the command that mends it. The owning group may write, as by its mode.
+TEST_F(HeadlessHost, RefusesADataFolderItsAccessListLetsOthersWriteIn) {
+    if (std::system("command -v setfacl >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "setfacl is not installed";
+    const std::string me = std::to_string(::geteuid()), myGroup = std::to_string(::getegid());
+    const struct {
+        const char* name;
+        std::string entries;  // as setfacl -m takes them
+        std::string who;      // "" when the folder is used
+        std::string mend;
+    } kCases[] = {
+        {"NamedUser", "u:65534:rwx", "user 65534", "u:65534"},
+        {"NamedGroup", "g:65533:-w-", "group 65533", "g:65533"},
+        {"UserAndGroup", "u:65534:rwx,g:65533:rwx,u:65532:r-x", "user 65534, group 65533",
+         "u:65534,g:65533"},
+        {"WriteMaskedOff", "u:65534:rwx,g:65533:rwx,m:r-x", "", ""},
+        {"ReadOnly", "u:65534:r-x,g:65533:r--", "", ""},
+        {"OwningGroup", "g::rwx", "", ""},
+        {"OwnersOwnEntries", "u:" + me + ":rwx,g:" + myGroup + ":rwx", "", ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = path(std::string("acl-") + c.name);
+        std::filesystem::create_directory(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+        if (std::system(("setfacl -m " + c.entries + " " + folder + " 2>/dev/null").c_str()) != 0)
+            GTEST_SKIP() << "no access lists on this file system";
+        HostRun r = run({"--data", folder, "--seconds", "0"});
+        if (c.who.empty()) {
+            EXPECT_EQ(r.code, 0) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.code, 2);
+        const std::string command = "setfacl -x " + c.mend + " " + folder;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+                  "tuppel-headless: the data folder " + folder +
+                      " is not usable: its access list lets others write to it (" + c.who +
+                      "; mend it with " + command + ")");
+        EXPECT_TRUE(r.trace.empty());
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
+        // What the message says mends it.
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        HostRun mended = run({"--data", folder, "--seconds", "0"});
+        EXPECT_EQ(mended.code, 0) << mended.err;
+    }
+}
+
+// Under AddressSanitizer a process reserves terabytes of address space for itself: no limit of
+// the host's memory can be tried there, and reading a script takes ten times as long.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryLimitsWork = false;
+constexpr std::chrono::seconds kAtOnce(30);
+#else
+constexpr bool kMemoryLimitsWork = true;
+constexpr std::chrono::seconds kAtOnce(5);
+#endif
+
+// What a script stands for is bounded, not only its bytes: one past the event bound is refused at
+// once and in little memory, from a file or standard input, with its line and one line of reason
+// (the lines before it are counted, not made). One that needs more memory than there is ends with
+// one line too, not an abort. A long multi line is read in time that grows with its length.
+TEST_F(HeadlessHost, AScriptPastTheEventBoundStopsTheRunAtOnceWithOneLine) {
+    auto dragLines = [](int count) {
+        std::string lines;
+        for (int i = 0; i < count; ++i)
+            lines += "at " + std::to_string(i) + " drag 0 1 1 2 2 100000\n";
+        return lines;
+    };
+    const std::string drags = dragLines(200);
+    writeScript("drags.txt", drags);
+    // Taps to near the byte limit, two events each, then drags to pass the event bound.
+    std::string taps;
+    int tapLines = 0;
+    for (; taps.size() < kScriptLimit - 1000; ++tapLines) taps += "+0.02 tap 1 1\n";
+    writeScript("taps.txt", taps);
+    writeScript("taps-drags.txt", taps + dragLines(20));
+    const int crossing = tapLines + static_cast<int>((4000000 - 2 * tapLines) / 100002) + 1;
+    const std::string past =
+        "this line takes the script past 4000000 events, the most a script may hold: ";
+    const struct {
+        std::string script, input, err;
+    } kCases[] = {
+        {path("drags.txt"), "",
+         "script " + path("drags.txt") + ": line 40: " + past + "at 39 drag 0 1 1 2 2 100000"},
+        {"-", drags, "script (standard input): line 40: " + past + "at 39 drag 0 1 1 2 2 100000"},
+        {path("taps-drags.txt"), "",
+         "script " + path("taps-drags.txt") + ": line " + std::to_string(crossing) + ": " + past +
+             "at " + std::to_string(crossing - tapLines - 1) + " drag 0 1 1 2 2 100000"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.err);
+        addressSpace_ = kMemoryLimitsWork ? 100 << 20 : 0;
+        const auto start = std::chrono::steady_clock::now();
+        HostRun r = run({"--data", path("data"), "--script", c.script}, c.input);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, "tuppel-headless: " + c.err + "\n");
+        EXPECT_LT(took, kAtOnce);
+        EXPECT_TRUE(r.trace.empty());
+        EXPECT_FALSE(std::filesystem::exists(path("data")));
+    }
+
+    if (kMemoryLimitsWork) {
+        // Within the bounds, but not within this memory.
+        addressSpace_ = 100 << 20;
+        HostRun r = run({"--script", path("taps.txt")});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, "tuppel-headless: out of memory\n");
+        addressSpace_ = 0;
+    }
+
+    // 1.3 million fingers down at once, in a line of 14 MB; the run ends before they are.
+    std::string multi = "at 0 quit\nat 1 multi";
+    for (int id = 0; id < 1300000; ++id) multi += " " + std::to_string(id) + " 1 1";
+    writeScript("multi.txt", multi + "\n");
+    const auto start = std::chrono::steady_clock::now();
+    HostRun r = run({"--script", path("multi.txt"), "--trace", path("trace.jsonl")});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4 * kAtOnce);
 }
 
 }  // namespace

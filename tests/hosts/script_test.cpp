@@ -170,8 +170,8 @@ TEST(ScriptErrors, AHostRefusesTheCommandsItCannotCarryOut) {
     EXPECT_EQ(error, "line 2: 'screenshot' is not available here: at 1 screenshot a.png");
     EXPECT_TRUE(hosts::parseScript("at 1 screenshot a.png\n", events, error, {"dump"}));
     EXPECT_FALSE(hosts::parseScript("at 1 screenshot\n", events, error));
-    EXPECT_FALSE(hosts::parseScript("at 1 window 1280 720\n", events, error,
-                                    {"screenshot", "window"}));
+    EXPECT_FALSE(
+        hosts::parseScript("at 1 window 1280 720\n", events, error, {"screenshot", "window"}));
     EXPECT_EQ(error, "line 1: 'window' is not available here: at 1 window 1280 720");
 }
 
@@ -188,12 +188,87 @@ TEST(ScriptErrors, ABadLineIsEchoedOnceShortAndEscaped) {
     EXPECT_EQ(error.substr(error.size() - 3), "...");
     // Bytes of no character, and the C1 controls some terminals obey, are escaped as well;
     // characters pass whole.
-    ASSERT_FALSE(hosts::parseScript("at 1 tap 1 \xFF\xC2\x9B" "2J\xC3\xA9\xE2\x82\n", events, error));
+    ASSERT_FALSE(
+        hosts::parseScript("at 1 tap 1 \xFF\xC2\x9B"
+                           "2J\xC3\xA9\xE2\x82\n",
+                           events, error));
     EXPECT_EQ(error.substr(error.find(": at ")),
               ": at 1 tap 1 \\xFF\\xC2\\x9B2J\xC3\xA9\\xE2\\x82");
     // A short line is echoed whole.
     ASSERT_FALSE(hosts::parseScript("at 1 tap 1\tz\n", events, error));
     EXPECT_EQ(error, "line 1: Y is not a number: 'z': at 1 tap 1\\x09z");
+}
+
+// Drags of the largest N, a second apart: each stands for 100002 events.
+std::string drags(int count) {
+    std::string script;
+    for (int i = 0; i < count; ++i) script += "+1 drag 0 1 1 2 2 100000\n";
+    return script;
+}
+
+// A script that would stand for more events than a script may is refused at the line that takes
+// it past the bound, found before any event is made; the first problem in the file is the one
+// told, but a finger that is not down is only looked for once the count is known.
+TEST(ScriptErrors, AScriptPastTheEventBoundIsRefusedAtTheLineThatPassesIt) {
+    const std::string past =
+        "this line takes the script past 4000000 events, the most a script "
+        "may hold: ";
+    const struct {
+        std::string script;
+        std::string error;
+        bool overBound;
+    } kCases[] = {
+        {drags(200), "line 40: " + past + "+1 drag 0 1 1 2 2 100000", true},
+        // A dump is one event and a tap two: each of these ends one event past the bound.
+        {"at 0 dump\n" + drags(39) + "+1 drag 0 1 1 2 2 99920\n",
+         "line 41: " + past + "+1 drag 0 1 1 2 2 99920", true},
+        {"at 0 tap 1 1\n" + drags(39) + "+1 drag 0 1 1 2 2 99919\n",
+         "line 41: " + past + "+1 drag 0 1 1 2 2 99919", true},
+        {drags(39) + "+1 jump\n" + drags(1), "line 40: unknown command 'jump': +1 jump", false},
+        {drags(40) + "+1 jump\n", "line 40: " + past + "+1 drag 0 1 1 2 2 100000", true},
+        {"at 0 move 5 1 1\n" + drags(40), "line 41: " + past + "+1 drag 0 1 1 2 2 100000", true},
+        // One drag has its own bound.
+        {"at 1 drag 0 1 1 2 2 100001\n",
+         "line 1: N must be from 0 to 100000: at 1 drag 0 1 1 2 2 100001", false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.error);
+        std::vector<HostEvent> events;
+        std::string error;
+        bool overBound = !c.overBound;
+        EXPECT_FALSE(hosts::parseScript(c.script, events, error, {}, &overBound));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(overBound, c.overBound);
+        EXPECT_TRUE(events.empty());
+    }
+}
+
+// Both hosts' help lists the commands from one list: every command it names is one the parser
+// knows, and a host's help leaves out what that host refuses.
+TEST(ScriptHelp, NamesCommandsTheParserKnowsAndLeavesOutTheRefusedOnes) {
+    std::string all = hosts::scriptHelp({});
+    for (std::size_t at; (at = all.find("\n  ")) != std::string::npos;) all.replace(at, 3, " ");
+    const std::size_t from = all.find("one of: "), to = all.find("   (#");
+    ASSERT_NE(from, std::string::npos) << all;
+    ASSERT_NE(to, std::string::npos) << all;
+    std::istringstream usages(all.substr(from + 8, to - from - 8));
+    int named = 0;
+    for (std::string usage; std::getline(usages, usage, '|'); ++named) {
+        const std::string command = usage.substr(usage.find_first_not_of(' '));
+        const std::string name = command.substr(0, command.find(' '));
+        std::vector<HostEvent> events;
+        std::string error;
+        hosts::parseScript("at 1 " + name + "\n", events, error);
+        EXPECT_EQ(error.find("unknown command"), std::string::npos) << command << ": " << error;
+    }
+    EXPECT_GT(named, 10) << "the list was not found";
+
+    const std::string desktop = hosts::scriptHelp({"dump"});
+    EXPECT_EQ(desktop.find("dump"), std::string::npos);
+    EXPECT_NE(desktop.find("screenshot FILE | window W H | quit"), std::string::npos) << desktop;
+    for (std::size_t start = 0, end; (end = desktop.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        EXPECT_LE(end - start, 85u) << desktop.substr(start, end - start);
 }
 
 }  // namespace

@@ -343,4 +343,28 @@ TEST(SheepCutScissors, AHostileWoolFileKeepsTheSceneSmall) {
     fs::remove_all(root);
 }
 
+// A wool file that is no property list, from a real asset folder: the scissors snip on with
+// nothing to show, and the file is read and logged once however many snips there are.
+TEST(SheepCutScissors, AnUnreadableWoolFileIsLoggedOnceForAllItsSnips) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() / ("tuppel-unreadable-wool-" + std::to_string(getpid()));
+    fs::create_directories(root / "particle");
+    std::ofstream(root / "particle/cut.plist") << "<plist><dict><key>duration";
+    {
+        GameHarness h;
+        engine::Assets::instance().setRoot(root.string());
+        sheep_cut* layer = openShearing(h, 1);
+        const engine::Vec2 at = yard_test::centreOf(layer->scissorsTool);
+        h.touchDown(kFinger, at.x, at.y);
+        h.advance(10.0);
+        const std::vector<std::string> played = h.effectsPlayed();
+        EXPECT_GE(std::count(played.begin(), played.end(), "snd/sfx/scissors.wav"), 20);
+        EXPECT_EQ(std::count(h.logLines().begin(), h.logLines().end(),
+                             "particle file unreadable: particle/cut.plist"),
+                  1);
+    }
+    fs::remove_all(root);
+}
+
 }  // namespace
