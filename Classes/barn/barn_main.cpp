@@ -80,9 +80,10 @@ int crandBelow(int n) {
     return engine::platform::crand() % n;
 }
 
-engine::Menu* singleButton(const char* picture, const engine::Vec2& at,
+engine::Menu* singleButton(const char* picture, const char* name, const engine::Vec2& at,
                            engine::MenuItem::Callback callback) {
     engine::MenuItemImage* item = engine::MenuItemImage::create(picture, picture, callback);
+    item->setName(name);
     engine::Menu* menu = engine::Menu::create(item);
     menu->setPosition(at);
     return menu;
@@ -171,10 +172,10 @@ bool barn_main::init() {
     after(kGreetingAt, &barn_main::sayBusy);
     after(kFirstMissionAt, &barn_main::sayMission);
 
-    addChild(singleButton("img/btn/bt_back.png", {70, h - 65},
+    addChild(singleButton("img/btn/bt_back.png", "back to map", {70, h - 65},
                           [this](engine::Ref* sender) { callbackHome(sender); }),
              kMenuZ);
-    addChild(singleButton("img/btn/bt_help.png", {w - 70, h - 65},
+    addChild(singleButton("img/btn/bt_help.png", "help", {w - 70, h - 65},
                           [this](engine::Ref* sender) { callbackInfo(sender); }),
              kMenuZ);
 

@@ -113,10 +113,12 @@ void loopOn(engine::ClipNode* clip, const std::string& event, const std::string&
         });
 }
 
-engine::Menu* singleButton(const char* picture, const engine::Vec2& at,
+engine::Menu* singleButton(const char* picture, const char* name, const engine::Vec2& at,
                            engine::MenuItem::Callback callback) {
-    engine::Menu* menu =
-        engine::Menu::create(engine::MenuItemImage::create(picture, picture, std::move(callback)));
+    engine::MenuItemImage* item =
+        engine::MenuItemImage::create(picture, picture, std::move(callback));
+    item->setName(name);
+    engine::Menu* menu = engine::Menu::create(item);
     menu->setPosition(at);
     return menu;
 }
@@ -145,10 +147,10 @@ bool carrot_game::init() {
 
     createBG();
 
-    addChild(singleButton("img/btn/bt_back.png", {70, h - 65},
+    addChild(singleButton("img/btn/bt_back.png", "back to map", {70, h - 65},
                           [this](engine::Ref* sender) { callbackHome(sender); }),
              kButtonZ);
-    addChild(singleButton("img/btn/bt_help.png", {w - 70, h - 65},
+    addChild(singleButton("img/btn/bt_help.png", "help", {w - 70, h - 65},
                           [this](engine::Ref* sender) { callbackInfo(sender); }),
              kButtonZ);
 

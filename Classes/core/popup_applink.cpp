@@ -28,6 +28,7 @@ bool popup_applink::init() {
     closeItem = engine::MenuItemImage::create(
         kCloseButton, kCloseButton,
         [this](engine::Ref* sender) { popup_datepicker_onClickCancel(sender); });
+    closeItem->setName("close");
     scene = engine::Director::getInstance()->getRunningScene();
     PopupPattern::listenSwallowing(this);
     return true;

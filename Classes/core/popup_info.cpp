@@ -31,6 +31,7 @@ bool popup_info::init() {
     index = 0;
     closeItem = engine::MenuItemImage::create(
         kCloseButton, kCloseButton, [this](engine::Ref* sender) { popup_info_onClickOk(sender); });
+    closeItem->setName("close");
     scene = engine::Director::getInstance()->getRunningScene();
     PopupPattern::listenSwallowing(this);
     return true;

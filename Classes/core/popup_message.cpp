@@ -51,6 +51,8 @@ bool popup_message::init() {
         okNormal, okPressed, [this](engine::Ref* sender) { popup_message_onClickOk(sender); });
     noItem = engine::MenuItemImage::create(
         noNormal, noPressed, [this](engine::Ref* sender) { popup_message_onClickCancel(sender); });
+    okItem->setName("yes");
+    noItem->setName("no");
 
     scene = engine::Director::getInstance()->getRunningScene();
     PopupPattern::listenSwallowing(this);

@@ -41,6 +41,9 @@ bool popup_pause::init() {
         kPrevButton, kPrevButton, [this](engine::Ref* sender) { popup_pause_onClickPre(sender); });
     nextItem = engine::MenuItemImage::create(
         kNextButton, kNextButton, [this](engine::Ref* sender) { popup_pause_onClickNext(sender); });
+    playItem->setName("play");
+    prevItem->setName("previous");
+    nextItem->setName("next");
     scene = engine::Director::getInstance()->getRunningScene();
     PopupPattern::listenSwallowing(this);
     return true;

@@ -1,6 +1,7 @@
 #include "front/badge.h"
 
 #include <cstdio>
+#include <string>
 
 #include "engine/action.h"
 #include "engine/audio.h"
@@ -40,6 +41,9 @@ bool badge::createWithName(char const* path, int earned, int number) {
         frontFace = engine::Sprite::create(kBlankCard);
         backFace = engine::Sprite::create(backPicture(number, 'b'));
     }
+    // Either face, turned up, is the same badge to the player.
+    frontFace->setName("badge " + std::to_string(number));
+    backFace->setName(frontFace->getName());
     const engine::Size size = getContentSize();
     frontFace->setPosition(size.width / 2, size.height / 2);
     backFace->setPosition(size.width / 2, size.height / 2);

@@ -59,10 +59,11 @@ void playPop() {
 }
 
 // A menu at `position` holding one item whose normal and pressed pictures are the same file.
-engine::Menu* singleButton(const std::string& picture, const engine::Vec2& position,
-                           engine::MenuItem::Callback callback,
+engine::Menu* singleButton(const std::string& picture, const std::string& name,
+                           const engine::Vec2& position, engine::MenuItem::Callback callback,
                            engine::MenuItemImage** item = nullptr) {
     engine::MenuItemImage* button = engine::MenuItemImage::create(picture, picture, callback);
+    button->setName(name);
     engine::Menu* menu = engine::Menu::create(button);
     menu->setPosition(position);
     if (item) *item = button;
@@ -146,11 +147,13 @@ bool index_page::init() {
     auto start = [this](engine::Ref* sender) { callbackStart(sender); };
     if (xmas) {
         engine::MenuItemImage* startItem = nullptr;
-        addChild(singleButton("img/xmas/barn_index_bt_start.png", {w / 2, h / 2 - 53}, start,
-                              &startItem),
+        addChild(singleButton("img/xmas/barn_index_bt_start.png", "start", {w / 2, h / 2 - 53},
+                              start, &startItem),
                  12);
         const engine::Size item = startItem->getContentSize();
         engine::Sprite* play = engine::Sprite::create("img/xmas/barn_index_bt_play.png");
+        // Its own name, not the button's: one "start" on the button is enough.
+        play->setName("play");
         play->setPosition(item.width / 2, item.height / 2 + 20);
         startItem->addChild(play, 1);
         play->runAction(engine::RepeatForever::create(engine::Sequence::create(
@@ -170,16 +173,16 @@ bool index_page::init() {
 
         schedule([this](float dt) { createSnow(dt); }, kSnowInterval, kSnowKey);
     } else {
-        addChild(
-            singleButton("img/index_page/barn_index_button_mac.png", {w / 2, h / 2 - 53}, start),
-            12);
+        addChild(singleButton("img/index_page/barn_index_button_mac.png", "start",
+                              {w / 2, h / 2 - 53}, start),
+                 12);
         characterNode = engine::ClipNode::create("lwf/index_character/index_character.lwf");
         characterNode->setPosition(w / 2 - kClipHalfWidth, 200);
         characterNode->setScale(1.0f);
         addChild(characterNode, 1);
     }
 
-    addChild(singleButton("img/index_page/parents_bt.png", {w - 130, h - 107},
+    addChild(singleButton("img/index_page/parents_bt.png", "for parents", {w - 130, h - 107},
                           [this](engine::Ref* sender) { callbackParents(sender); }),
              12);
 

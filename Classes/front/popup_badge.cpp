@@ -51,6 +51,7 @@ bool popup_badge::init() {
     index = 0;
     closeItem = engine::MenuItemImage::create(
         kCloseButton, kCloseButton, [this](engine::Ref* sender) { popup_badge_onClickOk(sender); });
+    closeItem->setName("close");
     scene = engine::Director::getInstance()->getRunningScene();
     PopupPattern::listenSwallowing(this);
     return true;

@@ -30,7 +30,7 @@ bool lexiboo_banner::init() {
     if (!engine::Layer::init()) return false;
     visibleSize = engine::Director::getInstance()->getVisibleSize();
     iconItem = promotion_corner::riseIntoCorner(
-        this, visibleSize, promotion_corner::appIconPicture(kIconApp),
+        this, visibleSize, promotion_corner::appIconPicture(kIconApp), "featured app",
         [this](engine::Ref* sender) { callbackapp(sender); });
     return true;
 }

@@ -56,6 +56,7 @@ void lexiboo_detail::show() {
 
     closeItem = engine::MenuItemImage::create(
         kCloseButton, kCloseButton, [this](engine::Ref* s) { lexiboo_detail_onClose(s); });
+    closeItem->setName("close");
     engine::Menu* closeMenu = engine::Menu::create(closeItem);
     closeMenu->setPosition(win.width - 60, win.height - 60);
     addChild(closeMenu, kCloseZOrder);

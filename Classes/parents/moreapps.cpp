@@ -28,9 +28,9 @@ bool moreapps::init() {
     if (!engine::Layer::init()) return false;
     visibleSize = engine::Director::getInstance()->getVisibleSize();
     appNo = engine::platform::crand() % 6 + 1;
-    iconItem =
-        promotion_corner::riseIntoCorner(this, visibleSize, promotion_corner::appIconPicture(appNo),
-                                         [this](engine::Ref* sender) { callbackapp(sender); });
+    iconItem = promotion_corner::riseIntoCorner(
+        this, visibleSize, promotion_corner::appIconPicture(appNo), "more apps",
+        [this](engine::Ref* sender) { callbackapp(sender); });
     return true;
 }
 

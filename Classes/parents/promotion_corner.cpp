@@ -19,10 +19,11 @@ std::string appIconPicture(int n) {
 }
 
 engine::MenuItemImage* riseIntoCorner(engine::Layer* layer, const engine::Size& visible,
-                                      const std::string& picture,
+                                      const std::string& picture, const std::string& name,
                                       engine::MenuItem::Callback callback) {
     engine::MenuItemImage* item =
         engine::MenuItemImage::create(picture, picture, std::move(callback));
+    item->setName(name);
     item->setScale(1.0f);
     engine::Menu* menu = engine::Menu::create(item);
     menu->setPosition(visible.width - 90, -110);

@@ -19,9 +19,9 @@ std::string appIconPicture(int n);
 
 // Adds to `layer` a button of `picture` that waits 1 s under the bottom edge at the right of
 // `visible`, rises 210 over 1 s and settles back 10 over 0.2 s, coming to rest 90 above the edge.
-// Returns the button (a child of a menu of the layer).
+// `name` says what it opens. Returns the button (a child of a menu of the layer).
 engine::MenuItemImage* riseIntoCorner(engine::Layer* layer, const engine::Size& visible,
-                                      const std::string& picture,
+                                      const std::string& picture, const std::string& name,
                                       engine::MenuItem::Callback callback);
 
 // Where a board waits before it drops: centred across, fully above a window of `win`.

@@ -29,8 +29,9 @@ shop::~shop() {
 bool shop::init() {
     if (!engine::Layer::init()) return false;
     visibleSize = engine::Director::getInstance()->getVisibleSize();
-    shopItem = promotion_corner::riseIntoCorner(
-        this, visibleSize, kButton, [this](engine::Ref* sender) { callbackapp(sender); });
+    shopItem =
+        promotion_corner::riseIntoCorner(this, visibleSize, kButton, "app shop",
+                                         [this](engine::Ref* sender) { callbackapp(sender); });
     shopItem->setScale(kButtonScale);
     return true;
 }

@@ -25,14 +25,19 @@ constexpr int kBanner2App = 102;
 
 // One button in a menu of its own, added to `parent`.
 engine::MenuItemImage* addButton(engine::Node* parent, const std::string& picture,
-                                 const engine::Vec2& position,
+                                 const std::string& name, const engine::Vec2& position,
                                  engine::MenuItem::Callback callback) {
     engine::MenuItemImage* item =
         engine::MenuItemImage::create(picture, picture, std::move(callback));
+    item->setName(name);
     engine::Menu* menu = engine::Menu::create(item);
     menu->setPosition(position);
     parent->addChild(menu, kButtonZOrder);
     return item;
+}
+
+std::string appName(int n) {
+    return "app " + std::to_string(n);
 }
 
 // The tag of the node that sent a tap (-1, the engine's "no tag", for anything else).
@@ -82,20 +87,22 @@ void shop_detail::show() {
     auto onApp = [this](engine::Ref* sender) { shop_detail_apps(sender); };
     // Apps 1 to 5 on the upper row, 6 to 10 on the lower one; the tag carries the app number.
     for (int i = 0; i < 5; ++i)
-        addButton(bg, promotion_corner::appIconPicture(i + 1), {centre - 380 + 190 * i, 270}, onApp)
+        addButton(bg, promotion_corner::appIconPicture(i + 1), appName(i + 1),
+                  {centre - 380 + 190 * i, 270}, onApp)
             ->setTag(i + 1);
     for (int i = 0; i < 5; ++i)
-        addButton(bg, promotion_corner::appIconPicture(i + 6), {centre - 380 + 190 * i, 100}, onApp)
+        addButton(bg, promotion_corner::appIconPicture(i + 6), appName(i + 6),
+                  {centre - 380 + 190 * i, 100}, onApp)
             ->setTag(i + 6);
 
     // On the panel itself, not on the board: it stands in the screen corner from the start.
-    closeItem = addButton(this, kCloseButton, {win.width - 60, win.height - 60},
+    closeItem = addButton(this, kCloseButton, "close", {win.width - 60, win.height - 60},
                           [this](engine::Ref* sender) { shop_detail_onClose(sender); });
 
-    addButton(bg, kBanner1, {centre - 260, 520}, [this](engine::Ref* sender) {
+    addButton(bg, kBanner1, "featured app 1", {centre - 260, 520}, [this](engine::Ref* sender) {
         shop_big1(sender);
     })->setScale(kBannerScale);
-    addButton(bg, kBanner2, {centre + 260, 520}, [this](engine::Ref* sender) {
+    addButton(bg, kBanner2, "featured app 2", {centre + 260, 520}, [this](engine::Ref* sender) {
         shop_big2(sender);
     })->setScale(kBannerScale);
 

@@ -27,9 +27,9 @@ bool shop_icn::init() {
     visibleSize = engine::Director::getInstance()->getVisibleSize();
     // A small choice: the C library's generator, like every other small choice of the game.
     const int app = engine::platform::crand() % 10 + 1;
-    iconItem =
-        promotion_corner::riseIntoCorner(this, visibleSize, promotion_corner::appIconPicture(app),
-                                         [this](engine::Ref* sender) { callbackapp(sender); });
+    iconItem = promotion_corner::riseIntoCorner(
+        this, visibleSize, promotion_corner::appIconPicture(app), "app shop",
+        [this](engine::Ref* sender) { callbackapp(sender); });
     return true;
 }
 

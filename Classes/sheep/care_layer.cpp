@@ -47,6 +47,7 @@ engine::MenuItemImage* addBackButton(engine::Layer* layer, const engine::Size& v
     const char* picture = "img/btn/bt_back.png";
     engine::MenuItemImage* item =
         engine::MenuItemImage::create(picture, picture, std::move(callback));
+    item->setName("back to yard");
     engine::Menu* menu = engine::Menu::create(item);
     layer->addChild(menu, kBackButtonZ);
     menu->setPosition(50, visible.height - 50);

@@ -51,6 +51,8 @@ bool popup_sheep::init() {
         replay, replay, [this](engine::Ref* sender) { popup_sheep_onClickOk(sender); });
     leaveItem = engine::MenuItemImage::create(
         leave, leave, [this](engine::Ref* sender) { popup_sheep_onClickCancel(sender); });
+    replayItem->setName("replay");
+    leaveItem->setName("back to yard");
 
     scene = engine::Director::getInstance()->getRunningScene();
     PopupPattern::listenSwallowing(this);

@@ -71,10 +71,12 @@ std::string voice(const std::string& name) {
     return "snd/sheep/" + name + "_" + voiceLanguage() + ".mp3";
 }
 
-engine::Menu* buttonMenu(const char* picture, engine::MenuItem::Callback callback,
+engine::Menu* buttonMenu(const char* picture, const char* name, engine::MenuItem::Callback callback,
                          const engine::Vec2& at) {
-    engine::Menu* menu =
-        engine::Menu::create(engine::MenuItemImage::create(picture, picture, std::move(callback)));
+    engine::MenuItemImage* item =
+        engine::MenuItemImage::create(picture, picture, std::move(callback));
+    item->setName(name);
+    engine::Menu* menu = engine::Menu::create(item);
     menu->setPosition(at);
     return menu;
 }
@@ -128,10 +130,10 @@ bool sheep_main::init() {
 
     const float w = visibleSize.width;
     const float h = visibleSize.height;
-    addChild(buttonMenu("img/btn/bt_back.png",
+    addChild(buttonMenu("img/btn/bt_back.png", "back to yard",
                         [this](engine::Ref* sender) { callbackHome(sender); }, {50, h - 50}),
              kButtonZ);
-    addChild(buttonMenu("img/btn/bt_help.png",
+    addChild(buttonMenu("img/btn/bt_help.png", "help",
                         [this](engine::Ref* sender) { callbackInfo(sender); }, {w - 50, h - 50}),
              kButtonZ);
 

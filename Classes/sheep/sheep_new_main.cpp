@@ -71,11 +71,13 @@ bool isNoPromotionDay(const CalendarDate& date) {
 }
 
 engine::Menu* addButton(engine::Node* parent, const char* picture, const char* disabled,
-                        const engine::Vec2& at, int z, engine::MenuItem::Callback callback,
+                        const char* name, const engine::Vec2& at, int z,
+                        engine::MenuItem::Callback callback,
                         engine::MenuItemImage** item = nullptr) {
     engine::MenuItemImage* button =
         disabled ? engine::MenuItemImage::create(picture, picture, disabled, std::move(callback))
                  : engine::MenuItemImage::create(picture, picture, std::move(callback));
+    button->setName(name);
     engine::Menu* menu = engine::Menu::create(button);
     menu->setPosition(at);
     parent->addChild(menu, z);
@@ -138,25 +140,25 @@ bool sheep_new_main::init() {
 
     createBG();
 
-    addButton(this, "img/btn/bt_back.png", nullptr, {50, h - 50}, kCornerButtonZ,
+    addButton(this, "img/btn/bt_back.png", nullptr, "back to map", {50, h - 50}, kCornerButtonZ,
               [this](engine::Ref* sender) { callbackHome(sender); });
-    addButton(this, "img/btn/bt_help.png", nullptr, {w - 50, h - 50}, kCornerButtonZ,
+    addButton(this, "img/btn/bt_help.png", nullptr, "help", {w - 50, h - 50}, kCornerButtonZ,
               [this](engine::Ref* sender) { callbackInfo(sender); });
 
     Management* management = Management::sharedManagement();
     management->sendAnalysisEvent(kSheepGamesEvent);
 
-    addButton(this, "img/sheep_new/barn_sheep_bt_01.png", nullptr, {w / 2 - 250, 100}, kCareButtonZ,
-              [this](engine::Ref* sender) { callbackJumpGame(sender); });
-    addButton(this, "img/sheep_new/barn_sheep_bt_02.png", nullptr, {w / 2 - 85, 100}, kCareButtonZ,
-              [this](engine::Ref* sender) { callbackStraw(sender); });
+    addButton(this, "img/sheep_new/barn_sheep_bt_01.png", nullptr, "jump game", {w / 2 - 250, 100},
+              kCareButtonZ, [this](engine::Ref* sender) { callbackJumpGame(sender); });
+    addButton(this, "img/sheep_new/barn_sheep_bt_02.png", nullptr, "straw", {w / 2 - 85, 100},
+              kCareButtonZ, [this](engine::Ref* sender) { callbackStraw(sender); });
     addButton(
-        this, "img/sheep_new/barn_sheep_bt_03.png", "img/sheep_new/barn_sheep_bt_03_2.png",
+        this, "img/sheep_new/barn_sheep_bt_03.png", "img/sheep_new/barn_sheep_bt_03_2.png", "shear",
         {w / 2 + 85, 100}, kCareButtonZ, [this](engine::Ref* sender) { callbackCut(sender); },
         &shearButton);
     shearButton->setEnabled(false);
     addButton(
-        this, "img/sheep_new/barn_sheep_bt_04.png", "img/sheep_new/barn_sheep_bt_04_2.png",
+        this, "img/sheep_new/barn_sheep_bt_04.png", "img/sheep_new/barn_sheep_bt_04_2.png", "wash",
         {w / 2 + 250, 100}, kCareButtonZ, [this](engine::Ref* sender) { callbackClean(sender); },
         &washButton);
     washButton->setEnabled(false);

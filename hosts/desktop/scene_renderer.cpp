@@ -40,8 +40,6 @@ constexpr float kCaptionPadX = 3, kCaptionPadY = 1;
 // (a popup's dimming) from a lower opacity on.
 constexpr std::uint8_t kCoveringOpacity = 128;
 constexpr std::uint8_t kCoveringLayer = 96;
-// At most this many rows are tried inside a box for a name that finds its place taken.
-constexpr int kCaptionRows = 24;
 // Side of the soft dot that stands in for a particle picture, in pixels.
 constexpr int kDotSize = 64;
 
@@ -87,8 +85,10 @@ const std::string& givenName(const engine::Node* node) {
     return node->getName();
 }
 
+using Box = LabelPlacement::Box;
+
 // Screen bounds of a node-space rectangle.
-SDL_FRect screenBounds(const AffineTransform& t, float x0, float y0, float x1, float y1) {
+Box screenBounds(const AffineTransform& t, float x0, float y0, float x1, float y1) {
     float minX = 0, maxX = 0, minY = 0, maxY = 0;
     const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
     for (int k = 0; k < 4; ++k) {
@@ -98,27 +98,24 @@ SDL_FRect screenBounds(const AffineTransform& t, float x0, float y0, float x1, f
         if (k == 0 || p.y < minY) minY = p.y;
         if (k == 0 || p.y > maxY) maxY = p.y;
     }
-    return SDL_FRect{minX, minY, maxX - minX, maxY - minY};
+    return Box{minX, minY, maxX - minX, maxY - minY};
 }
 
-bool overlaps(const SDL_FRect& a, const SDL_FRect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+Box toBox(const SDL_Rect& r) {
+    return Box{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+               static_cast<float>(r.h)};
 }
 
-bool contains(const SDL_FRect& outer, const SDL_FRect& inner) {
-    return outer.x <= inner.x && outer.y <= inner.y && inner.x + inner.w <= outer.x + outer.w &&
-           inner.y + inner.h <= outer.y + outer.h;
-}
-
-SDL_FRect toFloat(const SDL_Rect& r) {
-    return SDL_FRect{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
-                     static_cast<float>(r.h)};
-}
-
-SDL_FRect common(const SDL_FRect& a, const SDL_FRect& b) {
+Box common(const Box& a, const Box& b) {
     float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    return SDL_FRect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    return Box{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// Window pixels per design point of a placeholder's name: the window's own, but never so small
+// that the name goes below its least readable height.
+float captionScale(float viewScale) {
+    return std::max(viewScale, static_cast<float>(kCaptionLeast) / kCaptionText);
 }
 
 // A light colour of its own for each name, so neighbouring placeholders stay apart.
@@ -247,14 +244,13 @@ void SceneRenderer::drawScene(engine::Node* scene) {
     commands_.clear();
     clips_.clear();
     captions_.clear();
-    covers_.clear();
-    taken_.clear();
+    placement_.clear(captionScale(viewScale_));
     // Names stay on the part of the window the scene is laid out on.
     float sceneW = static_cast<float>(outW);
     if (engine::View* view = engine::Director::getInstance()->getOpenGLView())
         if (float w = view->getVisibleSize().width; w > 0)
             sceneW = std::min(sceneW, w * viewScale_);
-    screen_ = SDL_FRect{0, 0, sceneW, static_cast<float>(outH)};
+    screen_ = Box{0, 0, sceneW, static_cast<float>(outH)};
     // Design points (y up) to window pixels (y down).
     AffineTransform screen{viewScale_, 0, 0, -viewScale_, 0, static_cast<float>(outH)};
     collect(scene, screen, -1);
@@ -409,7 +405,7 @@ void SceneRenderer::drawLabel(const Command& c, const engine::Label& l) {
                 quad(c.transform, x, 0, x + cw, ch, pixels, u0, v1, u1, v0, tint);
             }
             if (!str.empty())
-                taken_.push_back(
+                placement_.addText(
                     screenBounds(c.transform, 0, 0, static_cast<float>(str.size()) * cw, ch));
             return;
         }
@@ -419,7 +415,7 @@ void SceneRenderer::drawLabel(const Command& c, const engine::Label& l) {
             float w = t->width / viewScale_, h = t->height / viewScale_;
             float x = (box.width - w) / 2, y = (box.height - h) / 2;
             drawText(c.transform, *t, x, y, w, h, tint);
-            taken_.push_back(screenBounds(c.transform, x, y, x + w, y + h));
+            placement_.addText(screenBounds(c.transform, x, y, x + w, y + h));
         }
         return;
     }
@@ -449,7 +445,7 @@ void SceneRenderer::drawLabel(const Command& c, const engine::Label& l) {
         y = a.y * box.height - a.y * h;
     }
     drawText(c.transform, *t, x, y, w, h, tint);
-    if (tint.a > 0) taken_.push_back(screenBounds(c.transform, x, y, x + w, y + h));
+    if (tint.a > 0) placement_.addText(screenBounds(c.transform, x, y, x + w, y + h));
 }
 
 void SceneRenderer::drawClip(const Command& c, const engine::ClipNode& n) {
@@ -543,16 +539,16 @@ void SceneRenderer::drawPlaceholder(const AffineTransform& t, float w, float h,
 }
 
 void SceneRenderer::addCover(const Command& c, float x0, float y0, float x1, float y1) {
-    SDL_FRect r = screenBounds(c.transform, x0, y0, x1, y1);
-    if (c.clip >= 0) r = common(r, toFloat(clips_[c.clip]));
-    if (r.w > 0 && r.h > 0) covers_.push_back({r, drawOrder_});
+    LabelPlacement::Box r = screenBounds(c.transform, x0, y0, x1, y1);
+    if (c.clip >= 0) r = common(r, toBox(clips_[c.clip]));
+    placement_.addCover(r, drawOrder_);
 }
 
 void SceneRenderer::addCaption(const Command& c, float x0, float y0, float x1, float y1,
                                std::string text, std::string brief, bool clipStyle,
                                std::uint8_t opacity) {
     if (opacity == 0) return;
-    SDL_FRect box = screenBounds(c.transform, x0, y0, x1, y1);
+    LabelPlacement::Box box = screenBounds(c.transform, x0, y0, x1, y1);
     // A box shrunk to nothing (a balloon scaled to 0) has no name to show.
     if (box.w < 2 || box.h < 2) return;
     captions_.push_back(Caption{std::move(text), std::move(brief), box, c.clip, drawOrder_,
@@ -561,107 +557,56 @@ void SceneRenderer::addCaption(const Command& c, float x0, float y0, float x1, f
 
 void SceneRenderer::drawCaptions() {
     if (captions_.empty()) return;
-    std::vector<std::size_t> order(captions_.size());
-    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-    // What the player touches first; then the smaller box, the more particular; then the upper.
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const Caption &x = captions_[a], &y = captions_[b];
-        if (x.touchable != y.touchable) return x.touchable > y.touchable;
-        float ax = x.box.w * x.box.h, ay = y.box.w * y.box.h;
-        if (ax != ay) return ax < ay;
-        return x.order > y.order;
-    });
-    const int px = captionPixels(viewScale_);
-    for (std::size_t k : order) {
-        const Caption& caption = captions_[k];
+    // Names are laid out as measured at the design size and scaled with the window, so one that
+    // finds room at one size finds the same room at any larger one (a font's widths do not
+    // scale exactly with its size); each is drawn at the window's own size into that room.
+    const float scale = captionScale(viewScale_);
+    const int designPx = static_cast<int>(kCaptionText);
+    auto measure = [&](const std::string& text, TextAlign align) {
+        LabelPlacement::Size size;
+        if (text.empty()) return size;
+        if (const TextPainter::Text* t = text_->get(text, designPx, 0, align)) {
+            size.w = (static_cast<float>(t->width) + 2 * kCaptionPadX) * scale;
+            size.h = (static_cast<float>(t->height) + 2 * kCaptionPadY) * scale;
+        }
+        return size;
+    };
+    for (const Caption& caption : captions_) {
         const TextAlign align = caption.clipStyle ? TextAlign::Left : TextAlign::Center;
-        const std::string* choices[2] = {&caption.text, &caption.brief};
-        for (int i = 0; i < 2; ++i) {
-            if (choices[i]->empty()) continue;
-            const TextPainter::Text* t = text_->get(*choices[i], px, 0, align);
-            if (!t) break;
-            float w = static_cast<float>(t->width) + 2 * kCaptionPadX;
-            float h = static_cast<float>(t->height) + 2 * kCaptionPadY;
-            // The long text only where it fits across its box, when a shorter one is at hand.
-            if (i == 0 && !caption.brief.empty() && w > caption.box.w) continue;
-            SDL_FRect at;
-            if (!placeCaption(caption, w, h, at)) continue;
-            taken_.push_back(at);
-            useClip(caption.clip);
-            const bool touch = caption.touchable > 0;
-            quad(AffineTransform{1, 0, 0, 1, 0, 0}, at.x, at.y, at.x + at.w, at.y + at.h, nullptr,
-                 0, 0, 0, 0,
-                 touch ? SDL_Color{255, 238, 160, scaleAlpha(caption.opacity, 0.9f)}
-                       : SDL_Color{250, 250, 250, scaleAlpha(caption.opacity, 0.82f)});
-            SDL_Color ink = caption.clipStyle ? SDL_Color{20, 50, 110, caption.opacity}
-                                              : SDL_Color{40, 40, 40, caption.opacity};
-            float tx = at.x + kCaptionPadX, ty = at.y + kCaptionPadY;
-            quad(AffineTransform{1, 0, 0, 1, 0, 0}, tx, ty, tx + static_cast<float>(t->width),
-                 ty + static_cast<float>(t->height), t->texture, 0, 0, 1, 1, ink);
-            break;
-        }
+        LabelPlacement::Box bounds = screen_;
+        if (caption.clip >= 0) bounds = common(bounds, toBox(clips_[caption.clip]));
+        placement_.addName({caption.box, bounds, caption.order, caption.touchable,
+                            caption.clipStyle, measure(caption.text, align),
+                            measure(caption.brief, align)});
     }
-}
-
-bool SceneRenderer::placeCaption(const Caption& caption, float w, float h, SDL_FRect& out) const {
-    SDL_FRect bounds = screen_;
-    if (caption.clip >= 0) bounds = common(bounds, toFloat(clips_[caption.clip]));
-    const SDL_FRect v = common(caption.box, bounds);
-    if (v.w <= 0 || v.h <= 0) return false;
-    // Hidden whole beneath something drawn later: its name would only mislead.
-    for (const Cover& cover : covers_)
-        if (cover.order > caption.order && contains(cover.rect, v)) return false;
-
-    // Its usual place: a clip's name at the top-left of its box, a picture's in the middle, and
-    // just below a box too small for the name, which would hide it.
-    const bool small = w > v.w && v.h < 2 * h;
-    const float px = caption.clipStyle && !small ? v.x + 2 : v.x + (v.w - w) / 2;
-    const float py = small ? v.y + v.h + 1 : caption.clipStyle ? v.y + 2 : v.y + (v.h - h) / 2;
-    std::vector<SDL_FPoint> spots;
-    std::vector<float> xs, ys;
-    if (w <= v.w)
-        xs = {std::min(px, v.x + v.w - w), v.x, v.x + (v.w - w) / 2, v.x + v.w - w};
-    else
-        xs = {v.x + (v.w - w) / 2};
-    if (h <= v.h) {
-        int rows = std::clamp(static_cast<int>((v.h - h) / (h / 2)), 0, kCaptionRows);
-        ys.push_back(std::min(py, v.y + v.h - h));
-        for (int r = 0; r <= rows; ++r)
-            ys.push_back(rows == 0 ? v.y : v.y + (v.h - h) * static_cast<float>(r) / rows);
-    } else {
-        ys = {v.y + (v.h - h) / 2};
+    const int px = captionPixels(viewScale_);
+    for (const LabelPlacement::Placed& placed : placement_.place()) {
+        const Caption& caption = captions_[placed.name];
+        const TextAlign align = caption.clipStyle ? TextAlign::Left : TextAlign::Center;
+        const TextPainter::Text* t =
+            text_->get(placed.brief ? caption.brief : caption.text, px, 0, align);
+        if (!t) continue;
+        const LabelPlacement::Box& at = placed.at;
+        useClip(caption.clip);
+        const bool touch = caption.touchable > 0;
+        quad(AffineTransform{1, 0, 0, 1, 0, 0}, at.x, at.y, at.x + at.w, at.y + at.h, nullptr, 0, 0,
+             0, 0,
+             touch ? SDL_Color{255, 238, 160, scaleAlpha(caption.opacity, 0.9f)}
+                   : SDL_Color{250, 250, 250, scaleAlpha(caption.opacity, 0.82f)});
+        // The text at its own size, made smaller only where it came out wider than its room.
+        const float roomW = at.w - 2 * kCaptionPadX * scale,
+                    roomH = at.h - 2 * kCaptionPadY * scale;
+        const float tw = static_cast<float>(t->width), th = static_cast<float>(t->height);
+        const float fit = std::min({1.0f, roomW / tw, roomH / th});
+        const float w = tw * fit, h = th * fit;
+        const float tx =
+            at.x + kCaptionPadX * scale + (align == TextAlign::Left ? 0 : (roomW - w) / 2);
+        const float ty = at.y + kCaptionPadY * scale + (roomH - h) / 2;
+        SDL_Color ink = caption.clipStyle ? SDL_Color{20, 50, 110, caption.opacity}
+                                          : SDL_Color{40, 40, 40, caption.opacity};
+        quad(AffineTransform{1, 0, 0, 1, 0, 0}, tx, ty, tx + w, ty + h, t->texture, 0, 0, 1, 1,
+             ink);
     }
-    for (float x : xs)
-        for (float y : ys) spots.push_back({x, y});
-    if (w > v.w || h > v.h) {
-        // A small box: its name may stand beside it.
-        float cx = v.x + v.w / 2 - w / 2, cy = v.y + v.h / 2 - h / 2;
-        spots.push_back({cx, v.y - h - 1});
-        spots.push_back({cx, v.y + v.h + 1});
-        spots.push_back({v.x - w - 1, cy});
-        spots.push_back({v.x + v.w + 1, cy});
-    }
-    for (SDL_FPoint& p : spots) {
-        p.x = std::max(bounds.x, std::min(p.x, bounds.x + bounds.w - w));
-        p.y = std::max(bounds.y, std::min(p.y, bounds.y + bounds.h - h));
-    }
-    std::stable_sort(spots.begin(), spots.end(), [&](const SDL_FPoint& a, const SDL_FPoint& b) {
-        float da = (a.x - px) * (a.x - px) + (a.y - py) * (a.y - py);
-        float db = (b.x - px) * (b.x - px) + (b.y - py) * (b.y - py);
-        return da < db;
-    });
-    for (const SDL_FPoint& p : spots) {
-        SDL_FRect r{p.x, p.y, w, h};
-        bool free = std::none_of(taken_.begin(), taken_.end(),
-                                 [&](const SDL_FRect& t) { return overlaps(r, t); });
-        for (const Cover& cover : covers_)
-            if (free && cover.order > caption.order && overlaps(r, cover.rect)) free = false;
-        if (free) {
-            out = r;
-            return true;
-        }
-    }
-    return false;
 }
 
 void SceneRenderer::drawText(const AffineTransform& t, const TextPainter::Text& text, float x,

@@ -3,9 +3,8 @@
 // and draws pictures, colour layers, labels, clip boxes and living particles through their full
 // transforms. Missing pictures show as placeholders of their size and clips as boxes of their
 // stage, so every button can be seen; particles without a picture show as soft round dots. The
-// placeholders' names are written last, over everything, on a backing, inside the part of their
-// box that is on screen and not hidden by what is drawn later, never over another name or a text
-// of the game: buttons and touchable objects first, then smaller boxes before larger ones.
+// placeholders' names are written last, over everything, on a backing, where LabelPlacement puts
+// them.
 #pragma once
 
 #include <SDL.h>
@@ -18,6 +17,7 @@
 
 #include "engine/director.h"
 #include "engine/geometry.h"
+#include "label_placement.h"
 #include "text_painter.h"
 
 namespace Json {
@@ -73,29 +73,21 @@ private:
     };
     // A placeholder's name, waiting for the last pass of the scene's drawing.
     struct Caption {
-        std::string text;   // all lines
-        std::string brief;  // a shorter text tried when the full one finds no room
-        SDL_FRect box;      // the placeholder's bounds on screen
+        std::string text;         // all lines
+        std::string brief;        // a shorter text tried when the full one finds no room
+        LabelPlacement::Box box;  // the placeholder's bounds on screen
         int clip;
         std::size_t order;  // its place in the drawing order
         int touchable;      // 2 a menu item, 1 an object the player touches, 0 neither
         bool clipStyle;     // a clip's box: the name stands at its top-left, in blue
         std::uint8_t opacity;
     };
-    // Something drawn over what came before it, so names of earlier placeholders keep out of it.
-    struct Cover {
-        SDL_FRect rect;
-        std::size_t order;
-    };
     void drawScene(engine::Node* scene);
     void addCaption(const Command& c, float x0, float y0, float x1, float y1, std::string text,
                     std::string brief, bool clipStyle, std::uint8_t opacity);
     void addCover(const Command& c, float x0, float y0, float x1, float y1);
-    // Writes the waiting names, those a player most needs first.
+    // Writes the waiting names where the placement puts them.
     void drawCaptions();
-    // Where a name of `w` x `h` pixels may stand for `caption`, nearest its box's usual place
-    // first; false when nowhere free.
-    bool placeCaption(const Caption& caption, float w, float h, SDL_FRect& out) const;
     void collect(engine::Node* node, const engine::AffineTransform& parent, int clip);
     void draw(const Command& c);
     void drawSprite(const Command& c, const engine::Sprite& s);
@@ -131,11 +123,10 @@ private:
     std::vector<Command> commands_;
     std::vector<SDL_Rect> clips_;
     std::vector<Caption> captions_;
-    std::vector<Cover> covers_;
-    // The game's own texts on screen and the names already placed: names keep off both.
-    std::vector<SDL_FRect> taken_;
+    // Told what is drawn over what and where the game's own texts stand.
+    LabelPlacement placement_;
     std::size_t drawOrder_ = 0;
-    SDL_FRect screen_{0, 0, 0, 0};
+    LabelPlacement::Box screen_;
     int currentClip_ = -2;
     SDL_Texture* batchTexture_ = nullptr;
     std::vector<SDL_Vertex> vertices_;

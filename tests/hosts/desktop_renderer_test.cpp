@@ -8,10 +8,14 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
+#include <string>
+#include <utility>
 
 #include "engine/clip_node.h"
 #include "engine/engine_fixture.h"
@@ -103,6 +107,23 @@ protected:
         return t ? t->texture : nullptr;
     }
     bool haveFont() const { return !text_->fontPath().empty(); }
+    // The names drawn in one frame by a renderer of its own into a window of w x h pixels.
+    static std::vector<desktop::SceneRenderer::Drawn> drawTextsAt(int w, int h) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        std::vector<desktop::SceneRenderer::Drawn> drawn, texts;
+        if (sdl) {
+            desktop::TextPainter text(sdl);
+            desktop::SceneRenderer renderer(sdl, &text);
+            renderer.recordInto(&drawn);
+            renderer.render();
+            for (const auto& d : drawn)
+                if (d.texture) texts.push_back(d);
+            SDL_DestroyRenderer(sdl);
+        }
+        if (surface) SDL_FreeSurface(surface);
+        return texts;
+    }
     // A missing picture of `size`, centred at `at` on the scene at `z`.
     engine::Sprite* placeholder(const std::string& path, engine::Size size, engine::Vec2 at,
                                 int z) {
@@ -382,6 +403,50 @@ TEST_F(DesktopRenderer, APlaceholdersNameStandsWhereThePlayerCanReadIt) {
         for (const auto& t : texts) {
             if (&t == &*it) continue;
             EXPECT_FALSE(overlap(t.bounds, it->bounds));
+        }
+    }
+}
+
+// Crowds of pictures of every size and opacity: each name written in the window at its launch size
+// is written, in the same place, in windows larger by factors a font's sizes do not follow
+// exactly (the third lamb on the farm map was named at 1024x768 and not at 1920x1080).
+TEST_F(DesktopRenderer, ANameShownAtTheLaunchSizeIsShownAtEveryLargerSize) {
+    if (!haveFont()) GTEST_SKIP() << "no font";
+    std::mt19937 random(3);
+    auto uniform = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(random);
+    };
+    const char* const pictures[] = {"lamb_total",         "barn_map_vege",  "pond_duck", "obj01",
+                                    "barn_sheep_bt_03_2", "sheep_scissors", "chimney",   "dudu3"};
+    for (int crowd = 0; crowd < 12; ++crowd) {
+        SCOPED_TRACE("crowd " + std::to_string(crowd));
+        scene->removeAllChildren();
+        for (int k = 0; k < 14; ++k) {
+            const std::string path = std::string("img/test/") + pictures[k % 8] + ".png";
+            placeholder(path, engine::Size(uniform(30, 400), uniform(30, 300)),
+                        {uniform(0, kWidth), uniform(0, kHeight)}, k)
+                ->setOpacity(static_cast<std::uint8_t>(uniform(60, 255)));
+        }
+        const auto launch = drawTextsAt(kWidth, kHeight);
+        ASSERT_FALSE(launch.empty());
+        for (const auto& [w, h] :
+             {std::pair{1440, 1080}, std::pair{1600, 1200}, std::pair{2048, 1536}}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+            const float s = static_cast<float>(h) / kHeight;
+            const auto larger = drawTextsAt(w, h);
+            ASSERT_EQ(larger.size(), launch.size());
+            // Centred in the same room, scaled.
+            for (const auto& name : launch) {
+                const float cx = (name.bounds.x + name.bounds.w / 2) * s,
+                            cy = (name.bounds.y + name.bounds.h / 2) * s;
+                EXPECT_TRUE(
+                    std::any_of(larger.begin(), larger.end(),
+                                [&](const auto& t) {
+                                    return std::fabs(t.bounds.x + t.bounds.w / 2 - cx) < 1.5f * s &&
+                                           std::fabs(t.bounds.y + t.bounds.h / 2 - cy) < 1.5f * s;
+                                }))
+                    << "nothing at " << cx << "," << cy;
+            }
         }
     }
 }
