@@ -222,7 +222,9 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     turnVar_ = read.number("rotatePerSecondVariance", 0, -kMostDegrees, kMostDegrees);
     sourceVar_ = {read.number("sourcePositionVariancex", 0, -kFarthest, kFarthest),
                   read.number("sourcePositionVariancey", 0, -kFarthest, kFarthest)};
-    startSize_ = read.number("startParticleSize", 0, 0, kLargestSize);
+    // Below 0 a particle starts at nothing, unless its variance lifts it: the bound below keeps
+    // that, as no variance reaches above 0 from -kLargestSize.
+    startSize_ = read.number("startParticleSize", 0, -kLargestSize, kLargestSize);
     startSizeVar_ = read.number("startParticleSizeVariance", 0, -kLargestSize, kLargestSize);
     // -1: as large as it started. Below, a particle shrinks to nothing (as far as its variance
     // leaves it), so the bound below keeps that: at -kLargestSize no variance reaches above 0.

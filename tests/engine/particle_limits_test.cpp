@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"duration -7 clamped to -1", "particleLifespan -1 clamped to 0",
                      "particleLifespanVariance -2 clamped to 0",
                      "positionType -1 out of range, 0 used", "maxParticles -5 clamped to 0",
-                     "emissionRate -3 clamped to 0", "startParticleSize -4 clamped to 0"},
+                     "emissionRate -3 clamped to 0"},
                     0,
                     0,
                     -1,
@@ -283,6 +283,43 @@ TEST_P(ParticleMeaning, AClampedOrUnknownValueMeansWhatTheFileAsked) {
             ASSERT_LE(p.endSize, c.endAtMost);
             ASSERT_LE(p.size, p.startSize) << "no particle grows";
         }
+    }
+}
+
+// A starting size below nothing is the file's own: with its variance a particle starts no larger
+// than the two together allow, and one far below stays at nothing whatever its variance.
+TEST_F(ParticleLimitsTest, AStartingSizeBelowNothingKeepsParticlesAsSmallAsTheFileAsked) {
+    const struct {
+        const char* file;
+        const char* size;
+        const char* variance;
+        float atMost;
+        std::vector<std::string> reports;
+    } kCases[] = {
+        {"below", "-5", "8", 3, {}},
+        {"far-below", "-1e9", "1e9", 0,
+         {"startParticleSize -1e+09 clamped to -256",
+          "startParticleSizeVariance 1e+09 clamped to 256"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = write(c.file, {{"maxParticles", "200"},
+                                                {"emissionRate", "200"},
+                                                {"particleLifespan", "1"},
+                                                {"startParticleSize", c.size},
+                                                {"startParticleSizeVariance", c.variance}});
+        ParticleSystem* system = emitter(path);
+        step(30);
+        ASSERT_GT(system->getParticleCount(), 50u);
+        for (const ParticleSystem::Particle& p : system->getParticles())
+            ASSERT_LE(p.startSize, c.atMost);
+        std::vector<std::string> expected;
+        for (const std::string& r : c.reports) expected.push_back("particle file " + path + ": " + r);
+        std::vector<std::string> made;
+        for (const std::string& line : reports())
+            if (line.rfind("particle file " + path + ":", 0) == 0) made.push_back(line);
+        std::sort(made.begin(), made.end());
+        EXPECT_EQ(made, expected);
     }
 }
 
