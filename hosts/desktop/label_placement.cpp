@@ -36,6 +36,25 @@ bool empty(const Box& b) {
     return b.w <= 0 || b.h <= 0;
 }
 
+bool same(const Box& a, const Box& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+bool same(const LabelPlacement::Size& a, const LabelPlacement::Size& b) {
+    return a.w == b.w && a.h == b.h;
+}
+
+bool same(const LabelPlacement::Name& a, const LabelPlacement::Name& b) {
+    return same(a.box, b.box) && same(a.bounds, b.bounds) && a.order == b.order &&
+           a.touchable == b.touchable && a.clipStyle == b.clipStyle && same(a.full, b.full) &&
+           same(a.brief, b.brief);
+}
+
+template <class T, class Same>
+bool sameList(const std::vector<T>& a, const std::vector<T>& b, Same sameItem) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameItem);
+}
+
 }  // namespace
 
 void LabelPlacement::clear(float unit) {
@@ -67,7 +86,26 @@ bool LabelPlacement::hidden(const Box& box, std::size_t order) const {
     });
 }
 
-std::vector<LabelPlacement::Placed> LabelPlacement::place() const {
+const std::vector<LabelPlacement::Placed>& LabelPlacement::place() {
+    const auto sameCover = [](const Cover& a, const Cover& b) {
+        return a.order == b.order && same(a.box, b.box);
+    };
+    const auto sameBox = [](const Box& a, const Box& b) { return same(a, b); };
+    const auto sameName = [](const Name& a, const Name& b) { return same(a, b); };
+    if (havePlaced_ && placedFor_.unit == unit_ && sameList(placedFor_.names, names_, sameName) &&
+        sameList(placedFor_.covers, covers_, sameCover) &&
+        sameList(placedFor_.texts, texts_, sameBox))
+        return placed_;
+    placed_ = search();
+    placedFor_.unit = unit_;
+    placedFor_.names = names_;
+    placedFor_.covers = covers_;
+    placedFor_.texts = texts_;
+    havePlaced_ = true;
+    return placed_;
+}
+
+std::vector<LabelPlacement::Placed> LabelPlacement::search() const {
     std::vector<std::size_t> order(names_.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     // What the player touches first; then the smaller box, the more particular; then the upper.

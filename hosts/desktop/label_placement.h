@@ -45,8 +45,9 @@ public:
     // A text of the game on screen: names keep off it.
     void addText(const Box& box);
     // Where each name stands, those a player most needs first (buttons, then objects the player
-    // touches, then smaller boxes before larger ones); a name with no place is left out.
-    std::vector<Placed> place() const;
+    // touches, then smaller boxes before larger ones); a name with no place is left out. A frame
+    // told just what the one before was gets the answer it got, without the search again.
+    const std::vector<Placed>& place();
 
 private:
     struct Cover {
@@ -67,10 +68,22 @@ private:
     // Whether something drawn after `order` hides the whole of `box`.
     bool hidden(const Box& box, std::size_t order) const;
 
+    std::vector<Placed> search() const;
+
     float unit_ = 1;
     std::vector<Name> names_;
     std::vector<Cover> covers_;
     std::vector<Box> texts_;
+    // The last frame's inputs and answer: most frames draw the same boxes as the one before.
+    struct Inputs {
+        float unit = 0;
+        std::vector<Name> names;
+        std::vector<Cover> covers;
+        std::vector<Box> texts;
+    };
+    Inputs placedFor_;
+    bool havePlaced_ = false;
+    std::vector<Placed> placed_;
 };
 
 }  // namespace desktop

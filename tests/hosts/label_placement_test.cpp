@@ -191,3 +191,67 @@ TEST(LabelPlacement, EveryNamePlacedAtOneSizeIsPlacedAtALargerOneInTheSamePlace)
 }
 
 }  // namespace
+
+namespace {
+
+// One frame's inputs to the placement.
+struct Frame {
+    float unit = 1;
+    std::vector<LabelPlacement::Name> names;
+    std::vector<std::pair<Box, std::size_t>> covers;
+    std::vector<Box> texts;
+};
+
+void tell(LabelPlacement& placement, const Frame& f) {
+    placement.clear(f.unit);
+    for (const auto& n : f.names) placement.addName(n);
+    for (const auto& [box, order] : f.covers) placement.addCover(box, order);
+    for (const Box& t : f.texts) placement.addText(t);
+}
+
+bool samePlaces(const std::vector<LabelPlacement::Placed>& a,
+                const std::vector<LabelPlacement::Placed>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].name != b[i].name || a[i].brief != b[i].brief || a[i].at.x != b[i].at.x ||
+            a[i].at.y != b[i].at.y || a[i].at.w != b[i].at.w || a[i].at.h != b[i].at.h)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+// The window keeps one placement for all its frames, and a frame like the one before is answered
+// from memory: whatever changes between frames (the scale, a box, a cover, a text of the game)
+// gives the answer a fresh placement would.
+TEST(LabelPlacement, EachFrameIsAnsweredAsAFreshPlacementWouldAnswerIt) {
+    const Box pig{400, 300, 120, 90}, hen{600, 300, 120, 90};
+    Frame still;
+    still.names = {name(pig, 0, 1), name(hen, 1)};
+    Frame moved = still;
+    moved.names[1].box.x = 540;  // the hen walks over the pig's right half
+    Frame covered = still;
+    covered.covers = {{Box{380, 280, 160, 130}, 5}};  // a popup over the pig
+    Frame texted = still;
+    texted.texts = {Box{400, 330, 120, 30}};  // the game's own text across the pig's middle
+    Frame narrow = still;
+    narrow.names[0].box.w = 60;  // too narrow for the pig's name: it stands below
+    Frame briefer = narrow;
+    briefer.names[0].brief = {30, 18};  // a shorter form fits inside
+    Frame small;
+    small.names = {name(Box{500, 300, 20, 20}, 0)};  // named beside, a gap away
+    Frame wider = small;
+    wider.unit = 2;  // the same boxes, a wider gap
+
+    LabelPlacement kept;
+    const Frame* frames[] = {&still,  &still,   &moved,   &still, &covered, &covered, &texted,
+                             &still,  &narrow,  &briefer, &small, &wider,   &wider,   &small};
+    int i = 0;
+    for (const Frame* f : frames) {
+        SCOPED_TRACE("frame " + std::to_string(i++));
+        LabelPlacement fresh;
+        tell(fresh, *f);
+        tell(kept, *f);
+        EXPECT_TRUE(samePlaces(kept.place(), fresh.place()));
+    }
+}
