@@ -7,6 +7,10 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
+#include <new>
+
+#include "engine/terminal.h"
 
 namespace hosts {
 
@@ -89,6 +93,22 @@ std::string folderProblem(const std::string& assets, const std::string& data) {
     if (!data.empty() && exists(data) && !isFolder(data))
         return "--data " + shortened(data) + " is not a folder";
     return "";
+}
+
+int runGuarded(const char* host, int (*run)(int, char**), int argc, char** argv) {
+    const std::string name(host);
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        engine::writeTerminal(engine::TerminalStream::Err, name + ": out of memory\n");
+    } catch (const std::exception& e) {
+        engine::writeTerminal(engine::TerminalStream::Err,
+                              name + ": stopped by an error: " + e.what() + "\n");
+    } catch (...) {
+        engine::writeTerminal(engine::TerminalStream::Err,
+                              name + ": stopped by an unknown error\n");
+    }
+    return 1;
 }
 
 }  // namespace hosts

@@ -31,4 +31,8 @@ std::string folderProblem(const std::string& assets, const std::string& data);
 using engine::printable;
 using engine::shortened;
 
+// Runs a host's `run`: whatever it throws ends the process with one line on standard error, named
+// for `host`, and exit code 1, not an abort. What `run` holds is cleaned up on the way out.
+int runGuarded(const char* host, int (*run)(int, char**), int argc, char** argv);
+
 }  // namespace hosts

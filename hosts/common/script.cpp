@@ -439,10 +439,6 @@ bool loadScript(const std::string& source, std::vector<HostEvent>& events, std::
     return true;
 }
 
-}  // namespace hosts
-
-namespace hosts {
-
 namespace {
 
 // Every script command as the help shows it, in the help's order.

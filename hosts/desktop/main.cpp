@@ -1,6 +1,4 @@
 // tuppel-desktop: the game in a window on a desktop.
-#include <exception>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -53,16 +51,5 @@ int run(int argc, char** argv) {
 // Whatever the game or the host throws ends the run with one line, not an abort; the window is
 // closed on the way out.
 int main(int argc, char** argv) {
-    try {
-        return run(argc, argv);
-    } catch (const std::bad_alloc&) {
-        engine::writeTerminal(engine::TerminalStream::Err, "tuppel-desktop: out of memory\n");
-    } catch (const std::exception& e) {
-        engine::writeTerminal(engine::TerminalStream::Err,
-                              std::string("tuppel-desktop: stopped by an error: ") + e.what() + "\n");
-    } catch (...) {
-        engine::writeTerminal(engine::TerminalStream::Err,
-                              "tuppel-desktop: stopped by an unknown error\n");
-    }
-    return 1;
+    return hosts::runGuarded("tuppel-desktop", run, argc, argv);
 }

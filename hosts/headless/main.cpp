@@ -6,10 +6,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -148,16 +146,5 @@ int run(int argc, char** argv) {
 // Whatever the game or the host throws ends the run with one line, not an abort; the temporary
 // folder is removed on the way out.
 int main(int argc, char** argv) {
-    try {
-        return run(argc, argv);
-    } catch (const std::bad_alloc&) {
-        engine::writeTerminal(engine::TerminalStream::Err, "tuppel-headless: out of memory\n");
-    } catch (const std::exception& e) {
-        engine::writeTerminal(engine::TerminalStream::Err,
-                              std::string("tuppel-headless: stopped by an error: ") + e.what() + "\n");
-    } catch (...) {
-        engine::writeTerminal(engine::TerminalStream::Err,
-                              "tuppel-headless: stopped by an unknown error\n");
-    }
-    return 1;
+    return hosts::runGuarded("tuppel-headless", run, argc, argv);
 }

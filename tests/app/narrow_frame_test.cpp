@@ -100,9 +100,9 @@ TEST_P(EveryScene, PlaysAMinuteAtTheFrame) {
         const char* scene;
     };
     const Visit visits[] = {
-        {goToTitle, "index_page"},        {goToFarmMap, "map_page"},
-        {goToXmasMap, "map_xmas"},        {goToSheepJump, "sheep_main"},
-        {goToCarrot, "carrot_main"},      {goToCarrotXmas, "carrot_main_xmas"},
+        {goToTitle, "index_page"},   {goToFarmMap, "map_page"},
+        {goToXmasMap, "map_xmas"},   {goToSheepJump, "sheep_main"},
+        {goToCarrot, "carrot_main"}, {goToCarrotXmas, "carrot_main_xmas"},
     };
     for (const Season& season : kSeasons) {
         GameHarness h;

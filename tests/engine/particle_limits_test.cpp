@@ -200,25 +200,25 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     0,
                     PT::FREE},
-        HostileCase{"negative: nothing below nothing",
-                    "negative",
-                    {{"maxParticles", "-5"},
-                     {"emissionRate", "-3"},
-                     {"particleLifespan", "-1"},
-                     {"particleLifespanVariance", "-2"},
-                     {"duration", "-7"},
-                     {"startParticleSize", "-4"},
-                     {"positionType", "-1"}},
-                    {"duration -7 clamped to -1", "particleLifespan -1 clamped to 0",
-                     "particleLifespanVariance -2 clamped to 0",
-                     "positionType -1 out of range, 0 used", "maxParticles -5 clamped to 0",
-                     "emissionRate -3 clamped to 0"},
-                    0,
-                    0,
-                    -1,
-                    0,
-                    0,
-                    PT::FREE},
+        HostileCase{
+            "negative: nothing below nothing",
+            "negative",
+            {{"maxParticles", "-5"},
+             {"emissionRate", "-3"},
+             {"particleLifespan", "-1"},
+             {"particleLifespanVariance", "-2"},
+             {"duration", "-7"},
+             {"startParticleSize", "-4"},
+             {"positionType", "-1"}},
+            {"duration -7 clamped to -1", "particleLifespan -1 clamped to 0",
+             "particleLifespanVariance -2 clamped to 0", "positionType -1 out of range, 0 used",
+             "maxParticles -5 clamped to 0", "emissionRate -3 clamped to 0"},
+            0,
+            0,
+            -1,
+            0,
+            0,
+            PT::FREE},
         HostileCase{"no rate and a tiny life: the maximum over a life, within the most a second",
                     "tiny",
                     {{"maxParticles", "400"}, {"particleLifespan", "0.001"}, {"speed", "fast"}},
@@ -297,7 +297,10 @@ TEST_F(ParticleLimitsTest, AStartingSizeBelowNothingKeepsParticlesAsSmallAsTheFi
         std::vector<std::string> reports;
     } kCases[] = {
         {"below", "-5", "8", 3, {}},
-        {"far-below", "-1e9", "1e9", 0,
+        {"far-below",
+         "-1e9",
+         "1e9",
+         0,
          {"startParticleSize -1e+09 clamped to -256",
           "startParticleSizeVariance 1e+09 clamped to 256"}},
     };
@@ -314,7 +317,8 @@ TEST_F(ParticleLimitsTest, AStartingSizeBelowNothingKeepsParticlesAsSmallAsTheFi
         for (const ParticleSystem::Particle& p : system->getParticles())
             ASSERT_LE(p.startSize, c.atMost);
         std::vector<std::string> expected;
-        for (const std::string& r : c.reports) expected.push_back("particle file " + path + ": " + r);
+        for (const std::string& r : c.reports)
+            expected.push_back("particle file " + path + ": " + r);
         std::vector<std::string> made;
         for (const std::string& line : reports())
             if (line.rfind("particle file " + path + ":", 0) == 0) made.push_back(line);

@@ -244,8 +244,8 @@ TEST(LabelPlacement, EachFrameIsAnsweredAsAFreshPlacementWouldAnswerIt) {
     wider.unit = 2;  // the same boxes, a wider gap
 
     LabelPlacement kept;
-    const Frame* frames[] = {&still,  &still,   &moved,   &still, &covered, &covered, &texted,
-                             &still,  &narrow,  &briefer, &small, &wider,   &wider,   &small};
+    const Frame* frames[] = {&still, &still,  &moved,   &still, &covered, &covered, &texted,
+                             &still, &narrow, &briefer, &small, &wider,   &wider,   &small};
     int i = 0;
     for (const Frame* f : frames) {
         SCOPED_TRACE("frame " + std::to_string(i++));
