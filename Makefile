@@ -41,7 +41,7 @@ test: build
 bench: build
 	$(BUILD)/tuppel-bench --data $(BUILD)/bench-data --headless $(BUILD)/tuppel-headless $(ARGS)
 	@if [ -x $(BUILD)/tuppel-draw-bench ]; then \
-	  xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/tuppel-draw-bench --data $(BUILD)/bench-draw-data $(findstring --quick,$(ARGS)); \
+	  sh tests/support/with-xvfb.sh 1920x1080x24 $(BUILD)/tuppel-draw-bench --data $(BUILD)/bench-draw-data $(findstring --quick,$(ARGS)); \
 	fi
 
 play: build

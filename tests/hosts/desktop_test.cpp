@@ -29,6 +29,8 @@ namespace {
 
 const std::string kDesktop = TUPPEL_DESKTOP_BIN;
 const std::string kHeadless = TUPPEL_HEADLESS_BIN;
+// Runs a command under an X server of its own, so desktop tests side by side never share one.
+const std::string kWithXvfb = TUPPEL_WITH_XVFB;
 const std::vector<std::string> kNoDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
 
 struct HostRun {
@@ -49,6 +51,10 @@ bool onPath(const std::string& program) {
     for (std::string dir; std::getline(dirs, dir, ':');)
         if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
     return false;
+}
+
+bool haveXvfb() {
+    return onPath("Xvfb") && onPath("xauth");
 }
 
 // Width and height from a PNG's header (0, 0 when the file is not a PNG).
@@ -151,7 +157,8 @@ protected:
         DesktopHost::SetUp();
         if (IsSkipped()) return;
         if (kHeadless.empty()) GTEST_SKIP() << "tuppel-headless is not built";
-        if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+        if (!haveXvfb())
+            GTEST_SKIP() << "Xvfb or xauth is not installed (Debian packages xvfb, xauth)";
     }
 
     // The game's first launch in the seed folder, with these keys stored.
@@ -213,8 +220,8 @@ protected:
         const std::string shot = path("shot.png");
         write("walk.txt",
               script_ + "at " + std::to_string(at) + " screenshot " + shot + "\n+0 quit\n");
-        HostRun r = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", kDesktop, "--data",
-                         freshData(), "--now", now_, "--script", path("walk.txt"), "--fast"});
+        HostRun r = run({"sh", kWithXvfb, "1280x1024x24", kDesktop, "--data", freshData(), "--now",
+                         now_, "--script", path("walk.txt"), "--fast"});
         ASSERT_EQ(r.code, 0) << r.out << r.err;
         EXPECT_NE(r.out.find("scene enter " + scene + "\n"), std::string::npos) << r.out;
         ASSERT_TRUE(std::filesystem::exists(shot)) << r.out << r.err;
@@ -319,8 +326,8 @@ TEST_F(DesktopWalk, AResizedWindowShowsTheLaunchPictureWholeBetweenEvenBars) {
                              "\nat 8.5 key back\nat 9.5 screenshot " + question + "\n+0 quit\n");
     write("launch.txt", "at 8.5 key back\nat 9.5 screenshot " + launch + "\n+0 quit\n");
     for (const char* script : {"resized.txt", "launch.txt"}) {
-        HostRun r = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", kDesktop, "--data",
-                         freshData(), "--now", now_, "--script", path(script), "--fast"});
+        HostRun r = run({"sh", kWithXvfb, "1280x1024x24", kDesktop, "--data", freshData(), "--now",
+                         now_, "--script", path(script), "--fast"});
         ASSERT_EQ(r.code, 0) << script << ": " << r.out << r.err;
         EXPECT_EQ(r.err.find("the window took"), std::string::npos) << r.err;
     }
@@ -396,8 +403,8 @@ exit $code
 )");
     write("title.txt",
           "at 8.1 window 1280 720\n+0.1 screenshot " + path("ready.png") + "\nat 200 quit\n");
-    HostRun r = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", path("clicks.sh"), out,
-                     kDesktop, "--data", freshData(), "--now", now_, "--script", path("title.txt")},
+    HostRun r = run({"sh", kWithXvfb, "1280x1024x24", "sh", path("clicks.sh"), out, kDesktop,
+                     "--data", freshData(), "--now", now_, "--script", path("title.txt")},
                     {}, std::chrono::seconds(100));
     const std::string seen = slurp(out);
     EXPECT_EQ(r.code, 0) << seen << r.err;
@@ -421,7 +428,7 @@ class FullScreenRoundTrip : public DesktopHost,
                             public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(FullScreenRoundTrip, LeavesTheWindowWhereItWas) {
-    if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+    if (!haveXvfb()) GTEST_SKIP() << "Xvfb or xauth is not installed (Debian packages xvfb, xauth)";
     if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     const std::string manager = GetParam();
     if (!manager.empty() && !onPath(manager))
@@ -460,8 +467,8 @@ kill $pid; wait $pid
 exit 0
 )");
     write("wait.txt", "at 8 screenshot " + path("ready.png") + "\nat 300 quit\n");
-    HostRun r = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", path("f11.sh"), out,
-                     manager, kDesktop, "--data", path("data"), "--script", path("wait.txt")},
+    HostRun r = run({"sh", kWithXvfb, "1280x1024x24", "sh", path("f11.sh"), out, manager, kDesktop,
+                     "--data", path("data"), "--script", path("wait.txt")},
                     {}, std::chrono::seconds(100));
     const std::string seen = slurp(out);
     ASSERT_EQ(r.code, 0) << seen << r.err;
@@ -484,11 +491,11 @@ INSTANTIATE_TEST_SUITE_P(Desktop, FullScreenRoundTrip, ::testing::Values("", "op
                          });
 
 TEST_F(DesktopHost, ScreenshotPastTheLogoHasTheWindowSizeAndIsNotBlank) {
-    if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+    if (!haveXvfb()) GTEST_SKIP() << "Xvfb or xauth is not installed (Debian packages xvfb, xauth)";
     const std::string shot = path("shot.png");
     // Six seconds is past the logo (3.5 s) and the fade after it: the intro is on screen.
-    HostRun r = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", kDesktop, "--data",
-                     path("data"), "--screenshot-after", "6", shot});
+    HostRun r = run({"sh", kWithXvfb, "1280x1024x24", kDesktop, "--data", path("data"),
+                     "--screenshot-after", "6", shot});
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_TRUE(std::filesystem::exists(shot)) << r.out << r.err;
     EXPECT_EQ(pngSize(shot), std::make_pair(1024u, 768u));
@@ -574,7 +581,7 @@ TEST_F(DesktopHost, BadFoldersAndScriptsStopBeforeAWindowOpens) {
 // A picture larger than the renderer's largest texture is refused from its header, before it is
 // decoded, and drawn as a placeholder.
 TEST_F(DesktopHost, APictureTooLargeForTheRendererIsRefusedWithALogLine) {
-    if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+    if (!haveXvfb()) GTEST_SKIP() << "Xvfb or xauth is not installed (Debian packages xvfb, xauth)";
     std::filesystem::create_directories(path("assets/img/index_page"));
     auto be32 = [](unsigned v) {
         return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
@@ -589,9 +596,9 @@ TEST_F(DesktopHost, APictureTooLargeForTheRendererIsRefusedWithALogLine) {
     // One a renderer might take, at a gigabyte: far beyond any picture of the game.
     write("assets/img/index_page/parents_bt.png", header(16384, 16384));
     write("title.txt", "at 8.1 screenshot " + path("shot.png") + "\n+0 quit\n");
-    HostRun r = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", kDesktop, "--data",
-                     path("data"), "--assets", path("assets"), "--now", "2026-06-01T10:00:00",
-                     "--script", path("title.txt"), "--fast"});
+    HostRun r = run({"sh", kWithXvfb, "1280x1024x24", kDesktop, "--data", path("data"), "--assets",
+                     path("assets"), "--now", "2026-06-01T10:00:00", "--script", path("title.txt"),
+                     "--fast"});
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_NE(r.err.find("picture too large: img/index_page/barn_front_bg.png (60000x60000"),
               std::string::npos)
@@ -733,16 +740,15 @@ TEST_F(DesktopHost, UserTextInMessagesIsEscapedAndCutShort) {
 // Names that reach the window's output only once it runs (a screenshot's, the data and asset
 // folders in the game's log lines) are escaped there as in messages; the files keep their names.
 TEST_F(DesktopHost, ControlBytesInNamesTheRunPrintsReachNoStream) {
-    if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+    if (!haveXvfb()) GTEST_SKIP() << "Xvfb or xauth is not installed (Debian packages xvfb, xauth)";
     const std::string hostile = "\x1b]0;owned\a\x7f";
     const std::string escaped = "\\x1B]0;owned\\x07\\x7F";
     std::filesystem::create_directories(path("assets" + hostile + "/manifest/folder.json"));
     const std::string script = "script" + hostile + ".txt";
     write(script, "at 1 screenshot " + path("shot" + hostile + ".png") + "\n+0 screenshot " +
                       path("none" + hostile + "/shot.png") + "\n");
-    HostRun r = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", kDesktop, "--data",
-                     path("data" + hostile), "--assets", path("assets" + hostile), "--script",
-                     path(script), "--fast"});
+    HostRun r = run({"sh", kWithXvfb, "1280x1024x24", kDesktop, "--data", path("data" + hostile),
+                     "--assets", path("assets" + hostile), "--script", path(script), "--fast"});
     // The screenshot that cannot be written ends the run.
     EXPECT_EQ(r.code, 1) << r.out << r.err;
     EXPECT_TRUE(std::filesystem::exists(path("shot" + hostile + ".png")));
