@@ -304,4 +304,14 @@ void Menu::alignItemsHorizontallyWithPadding(float padding) {
     }
 }
 
+Menu* singleButton(const std::string& picture, const std::string& name, const Vec2& at,
+                   MenuItem::Callback callback, MenuItemImage** item) {
+    MenuItemImage* button = MenuItemImage::create(picture, picture, std::move(callback));
+    button->setName(name);
+    Menu* menu = Menu::create(button);
+    menu->setPosition(at);
+    if (item) *item = button;
+    return menu;
+}
+
 }  // namespace engine

@@ -103,4 +103,10 @@ private:
     bool pressCancelled_ = false;
 };
 
+// The usual button: a menu at `at` holding one item whose normal and pressed pictures are the same
+// file. The item carries `name`, what it does in the player's words; `item`, when given, receives
+// it.
+Menu* singleButton(const std::string& picture, const std::string& name, const Vec2& at,
+                   MenuItem::Callback callback, MenuItemImage** item = nullptr);
+
 }  // namespace engine

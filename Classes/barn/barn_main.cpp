@@ -80,15 +80,6 @@ int crandBelow(int n) {
     return engine::platform::crand() % n;
 }
 
-engine::Menu* singleButton(const char* picture, const char* name, const engine::Vec2& at,
-                           engine::MenuItem::Callback callback) {
-    engine::MenuItemImage* item = engine::MenuItemImage::create(picture, picture, callback);
-    item->setName(name);
-    engine::Menu* menu = engine::Menu::create(item);
-    menu->setPosition(at);
-    return menu;
-}
-
 template <class T>
 T* place(engine::Node* barn, T* object, const engine::Vec2& at, int z) {
     object->setPosition(at);
@@ -172,11 +163,11 @@ bool barn_main::init() {
     after(kGreetingAt, &barn_main::sayBusy);
     after(kFirstMissionAt, &barn_main::sayMission);
 
-    addChild(singleButton("img/btn/bt_back.png", "back to map", {70, h - 65},
-                          [this](engine::Ref* sender) { callbackHome(sender); }),
+    addChild(engine::singleButton("img/btn/bt_back.png", "back to map", {70, h - 65},
+                                  [this](engine::Ref* sender) { callbackHome(sender); }),
              kMenuZ);
-    addChild(singleButton("img/btn/bt_help.png", "help", {w - 70, h - 65},
-                          [this](engine::Ref* sender) { callbackInfo(sender); }),
+    addChild(engine::singleButton("img/btn/bt_help.png", "help", {w - 70, h - 65},
+                                  [this](engine::Ref* sender) { callbackInfo(sender); }),
              kMenuZ);
 
     Management* management = Management::sharedManagement();

@@ -113,16 +113,6 @@ void loopOn(engine::ClipNode* clip, const std::string& event, const std::string&
         });
 }
 
-engine::Menu* singleButton(const char* picture, const char* name, const engine::Vec2& at,
-                           engine::MenuItem::Callback callback) {
-    engine::MenuItemImage* item =
-        engine::MenuItemImage::create(picture, picture, std::move(callback));
-    item->setName(name);
-    engine::Menu* menu = engine::Menu::create(item);
-    menu->setPosition(at);
-    return menu;
-}
-
 }  // namespace
 
 carrot_game::~carrot_game() = default;
@@ -147,11 +137,11 @@ bool carrot_game::init() {
 
     createBG();
 
-    addChild(singleButton("img/btn/bt_back.png", "back to map", {70, h - 65},
-                          [this](engine::Ref* sender) { callbackHome(sender); }),
+    addChild(engine::singleButton("img/btn/bt_back.png", "back to map", {70, h - 65},
+                                  [this](engine::Ref* sender) { callbackHome(sender); }),
              kButtonZ);
-    addChild(singleButton("img/btn/bt_help.png", "help", {w - 70, h - 65},
-                          [this](engine::Ref* sender) { callbackInfo(sender); }),
+    addChild(engine::singleButton("img/btn/bt_help.png", "help", {w - 70, h - 65},
+                                  [this](engine::Ref* sender) { callbackInfo(sender); }),
              kButtonZ);
 
     runAction(after(kMissionDelay, [this] { setMission(); }));

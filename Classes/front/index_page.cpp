@@ -58,18 +58,6 @@ void playPop() {
     engine::AudioEngine::getInstance()->playEffect(kPopSound, false, 1.0f, 0.0f, 1.0f);
 }
 
-// A menu at `position` holding one item whose normal and pressed pictures are the same file.
-engine::Menu* singleButton(const std::string& picture, const std::string& name,
-                           const engine::Vec2& position, engine::MenuItem::Callback callback,
-                           engine::MenuItemImage** item = nullptr) {
-    engine::MenuItemImage* button = engine::MenuItemImage::create(picture, picture, callback);
-    button->setName(name);
-    engine::Menu* menu = engine::Menu::create(button);
-    menu->setPosition(position);
-    if (item) *item = button;
-    return menu;
-}
-
 const char* exitQuestion(int language) {
     switch (language) {
         case 1:
@@ -147,8 +135,8 @@ bool index_page::init() {
     auto start = [this](engine::Ref* sender) { callbackStart(sender); };
     if (xmas) {
         engine::MenuItemImage* startItem = nullptr;
-        addChild(singleButton("img/xmas/barn_index_bt_start.png", "start", {w / 2, h / 2 - 53},
-                              start, &startItem),
+        addChild(engine::singleButton("img/xmas/barn_index_bt_start.png", "start",
+                                      {w / 2, h / 2 - 53}, start, &startItem),
                  12);
         const engine::Size item = startItem->getContentSize();
         engine::Sprite* play = engine::Sprite::create("img/xmas/barn_index_bt_play.png");
@@ -173,8 +161,8 @@ bool index_page::init() {
 
         schedule([this](float dt) { createSnow(dt); }, kSnowInterval, kSnowKey);
     } else {
-        addChild(singleButton("img/index_page/barn_index_button_mac.png", "start",
-                              {w / 2, h / 2 - 53}, start),
+        addChild(engine::singleButton("img/index_page/barn_index_button_mac.png", "start",
+                                      {w / 2, h / 2 - 53}, start),
                  12);
         characterNode = engine::ClipNode::create("lwf/index_character/index_character.lwf");
         characterNode->setPosition(w / 2 - kClipHalfWidth, 200);
@@ -182,9 +170,10 @@ bool index_page::init() {
         addChild(characterNode, 1);
     }
 
-    addChild(singleButton("img/index_page/parents_bt.png", "for parents", {w - 130, h - 107},
-                          [this](engine::Ref* sender) { callbackParents(sender); }),
-             12);
+    addChild(
+        engine::singleButton("img/index_page/parents_bt.png", "for parents", {w - 130, h - 107},
+                             [this](engine::Ref* sender) { callbackParents(sender); }),
+        12);
 
     if (apps_layer* apps = apps_layer::create()) {
         apps->setPosition(0, 0);

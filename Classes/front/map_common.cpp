@@ -109,21 +109,10 @@ void loopLabel(engine::ClipNode* clip, const std::string& movie, const std::stri
         });
 }
 
-engine::Menu* singleButton(const std::string& picture, const std::string& name,
-                           const engine::Vec2& at, engine::MenuItem::Callback callback,
-                           engine::MenuItemImage** item) {
-    engine::MenuItemImage* button = engine::MenuItemImage::create(picture, picture, callback);
-    button->setName(name);
-    engine::Menu* menu = engine::Menu::create(button);
-    menu->setPosition(at);
-    if (item) *item = button;
-    return menu;
-}
-
 engine::Menu* addGameButton(engine::Node* map, const engine::Vec2& at, const std::string& name,
                             engine::MenuItem::Callback callback) {
     engine::MenuItemImage* item = nullptr;
-    engine::Menu* menu = singleButton(kGameButton, name, at, std::move(callback), &item);
+    engine::Menu* menu = engine::singleButton(kGameButton, name, at, std::move(callback), &item);
     item->runAction(engine::RepeatForever::create(engine::Sequence::create(
         engine::ScaleTo::create(0.3f, 0.55f), engine::ScaleTo::create(0.2f, 0.6f))));
     map->addChild(menu, kGameButtonZ);
@@ -136,16 +125,18 @@ CornerButtons addCornerButtons(engine::Node* map, const engine::Size& visible,
     const float w = visible.width;
     const float h = visible.height;
     CornerButtons corner;
-    map->addChild(singleButton("img/btn/bt_help.png", "help", {w - 70, h - 65}, std::move(help)),
-                  kCornerButtonZ);
-    map->addChild(singleButton("img/badge/bt_badge.png", "badges", {w - 190, h - 65},
-                               std::move(badge), &corner.badgeItem),
+    map->addChild(
+        engine::singleButton("img/btn/bt_help.png", "help", {w - 70, h - 65}, std::move(help)),
+        kCornerButtonZ);
+    map->addChild(engine::singleButton("img/badge/bt_badge.png", "badges", {w - 190, h - 65},
+                                       std::move(badge), &corner.badgeItem),
                   kCornerButtonZ);
     corner.newBadgeMark =
         addPicture(map, format("img/badge/barn_bad_bt00_%d.png", pictureLanguage()),
                    {w - 155, h - 150}, kNewMarkZ);
-    map->addChild(singleButton("img/btn/bt_back.png", "title page", {70, h - 65}, std::move(home)),
-                  kCornerButtonZ);
+    map->addChild(
+        engine::singleButton("img/btn/bt_back.png", "title page", {70, h - 65}, std::move(home)),
+        kCornerButtonZ);
 
     if (store()->getIntegerForKey("badge_new") == 1) {
         corner.badgeItem->runAction(engine::RepeatForever::create(engine::Sequence::create(

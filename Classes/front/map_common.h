@@ -52,11 +52,6 @@ engine::ClipNode* addClip(engine::Node* map, const std::string& path, const engi
 // Starts `movie` / `label` and starts it again at every "<label>_done": it loops as long as the
 // clip lives.
 void loopLabel(engine::ClipNode* clip, const std::string& movie, const std::string& label);
-// A menu at `at` holding one item whose normal and pressed pictures are the same file; the item
-// carries `name`, what it does in the player's words.
-engine::Menu* singleButton(const std::string& picture, const std::string& name,
-                           const engine::Vec2& at, engine::MenuItem::Callback callback,
-                           engine::MenuItemImage** item = nullptr);
 // A game button: "img/btn/touch.png" pulsing for ever (to 0.55 over 0.3 s, to 0.6 over 0.2 s),
 // its menu at `at`, added to `map` at z-order 10. Its item carries `name` (what it opens), the only
 // thing that tells the three buttons apart where the map's picture does not show what lies

@@ -21,16 +21,6 @@ void playPop() {
     engine::AudioEngine::getInstance()->playEffect(kPopSound, false, 1.0f, 0.0f, 1.0f);
 }
 
-engine::Menu* singleButton(const std::string& picture, const std::string& name,
-                           const engine::Vec2& position, engine::MenuItem::Callback callback) {
-    engine::MenuItemImage* item =
-        engine::MenuItemImage::create(picture, picture, std::move(callback));
-    item->setName(name);
-    engine::Menu* menu = engine::Menu::create(item);
-    menu->setPosition(position);
-    return menu;
-}
-
 }  // namespace
 
 apps_layer* apps_layer::create() {
@@ -71,12 +61,12 @@ bool apps_layer::init() {
     overlayLabel->setColor(engine::Color3B(102, 102, 102));
     overlay->addChild(overlayLabel);
 
-    appsMenu = singleButton("img/index_page/apps_bt.png", "more apps", {130, h - 107},
-                            [this](engine::Ref* sender) { callBackopen(sender); });
+    appsMenu = engine::singleButton("img/index_page/apps_bt.png", "more apps", {130, h - 107},
+                                    [this](engine::Ref* sender) { callBackopen(sender); });
     addChild(appsMenu, 30);
 
-    closeMenu = singleButton("img/btn/btnx.png", "close", {w - 50, h - 40},
-                             [this](engine::Ref* sender) { callBackclose(sender); });
+    closeMenu = engine::singleButton("img/btn/btnx.png", "close", {w - 50, h - 40},
+                                     [this](engine::Ref* sender) { callBackclose(sender); });
     addChild(closeMenu, 30);
     closeMenu->setVisible(false);
     return true;

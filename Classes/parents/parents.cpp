@@ -28,17 +28,6 @@ void playPop() {
     engine::AudioEngine::getInstance()->playEffect(kPopSound, false, 1.0f, 0.0f, 1.0f);
 }
 
-// A menu at `position` with one item showing `picture` in both states.
-engine::Menu* singleButton(const std::string& picture, const std::string& name,
-                           const engine::Vec2& position, engine::MenuItem::Callback callback) {
-    engine::MenuItemImage* item =
-        engine::MenuItemImage::create(picture, picture, std::move(callback));
-    item->setName(name);
-    engine::Menu* menu = engine::Menu::create(item);
-    menu->setPosition(position);
-    return menu;
-}
-
 // The links answer only while the title page says the page is open.
 bool pageOpen() {
     index_page* title = index_page::sharedindex_page();
@@ -75,8 +64,8 @@ bool parents::init() {
     bar->setPosition(w / 2, h - 50);
     addChild(bar, 5);
 
-    addChild(singleButton("img/parents/btn_x.png", "close", {50, h - 50},
-                          [this](engine::Ref* sender) { callbackClose(sender); }),
+    addChild(engine::singleButton("img/parents/btn_x.png", "close", {50, h - 50},
+                                  [this](engine::Ref* sender) { callbackClose(sender); }),
              12);
     return true;
 }
@@ -117,17 +106,17 @@ void parents::createScroll() {
     pageLayer->addChild(info, 1);
 
     engine::Menu* more =
-        singleButton("img/parents/parents_bt_more_" + std::to_string(language) + ".png",
-                     "more apps", {w / 2, language == 1 ? 210.0f : 235.0f},
-                     [this](engine::Ref* sender) { callbackapp(sender); });
+        engine::singleButton("img/parents/parents_bt_more_" + std::to_string(language) + ".png",
+                             "more apps", {w / 2, language == 1 ? 210.0f : 235.0f},
+                             [this](engine::Ref* sender) { callbackapp(sender); });
     pageLayer->addChild(more, 12);
+    pageLayer->addChild(engine::singleButton("img/parents/parents_bt_facebook.png",
+                                             "our social page", {w / 2 - 80, 370},
+                                             [this](engine::Ref* sender) { callbackface(sender); }),
+                        12);
     pageLayer->addChild(
-        singleButton("img/parents/parents_bt_facebook.png", "our social page", {w / 2 - 80, 370},
-                     [this](engine::Ref* sender) { callbackface(sender); }),
-        12);
-    pageLayer->addChild(
-        singleButton("img/parents/parents_bt_home.png", "our web site", {w / 2 + 80, 370},
-                     [this](engine::Ref* sender) { callbackhome(sender); }),
+        engine::singleButton("img/parents/parents_bt_home.png", "our web site", {w / 2 + 80, 370},
+                             [this](engine::Ref* sender) { callbackhome(sender); }),
         12);
     // The China market has no app list of ours: the item stays in its menu, hidden and untappable.
     if (chinaMarket) more->getChildren().front()->setVisible(false);

@@ -21,13 +21,11 @@ std::string appIconPicture(int n) {
 engine::MenuItemImage* riseIntoCorner(engine::Layer* layer, const engine::Size& visible,
                                       const std::string& picture, const std::string& name,
                                       engine::MenuItem::Callback callback) {
-    engine::MenuItemImage* item =
-        engine::MenuItemImage::create(picture, picture, std::move(callback));
-    item->setName(name);
+    engine::MenuItemImage* item = nullptr;
+    layer->addChild(
+        engine::singleButton(picture, name, {visible.width - 90, -110}, std::move(callback), &item),
+        kIconZOrder);
     item->setScale(1.0f);
-    engine::Menu* menu = engine::Menu::create(item);
-    menu->setPosition(visible.width - 90, -110);
-    layer->addChild(menu, kIconZOrder);
 
     item->runAction(engine::Sequence::create(engine::DelayTime::create(1.0f),
                                              engine::MoveBy::create(1.0f, {0, 210}),

@@ -27,12 +27,9 @@ constexpr int kBanner2App = 102;
 engine::MenuItemImage* addButton(engine::Node* parent, const std::string& picture,
                                  const std::string& name, const engine::Vec2& position,
                                  engine::MenuItem::Callback callback) {
-    engine::MenuItemImage* item =
-        engine::MenuItemImage::create(picture, picture, std::move(callback));
-    item->setName(name);
-    engine::Menu* menu = engine::Menu::create(item);
-    menu->setPosition(position);
-    parent->addChild(menu, kButtonZOrder);
+    engine::MenuItemImage* item = nullptr;
+    parent->addChild(engine::singleButton(picture, name, position, std::move(callback), &item),
+                     kButtonZOrder);
     return item;
 }
 

@@ -44,13 +44,10 @@ void startMusicIfSilent() {
 
 engine::MenuItemImage* addBackButton(engine::Layer* layer, const engine::Size& visible,
                                      engine::MenuItem::Callback callback) {
-    const char* picture = "img/btn/bt_back.png";
-    engine::MenuItemImage* item =
-        engine::MenuItemImage::create(picture, picture, std::move(callback));
-    item->setName("back to yard");
-    engine::Menu* menu = engine::Menu::create(item);
-    layer->addChild(menu, kBackButtonZ);
-    menu->setPosition(50, visible.height - 50);
+    engine::MenuItemImage* item = nullptr;
+    layer->addChild(engine::singleButton("img/btn/bt_back.png", "back to yard",
+                                         {50, visible.height - 50}, std::move(callback), &item),
+                    kBackButtonZ);
     return item;
 }
 

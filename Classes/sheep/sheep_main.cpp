@@ -71,16 +71,6 @@ std::string voice(const std::string& name) {
     return "snd/sheep/" + name + "_" + voiceLanguage() + ".mp3";
 }
 
-engine::Menu* buttonMenu(const char* picture, const char* name, engine::MenuItem::Callback callback,
-                         const engine::Vec2& at) {
-    engine::MenuItemImage* item =
-        engine::MenuItemImage::create(picture, picture, std::move(callback));
-    item->setName(name);
-    engine::Menu* menu = engine::Menu::create(item);
-    menu->setPosition(at);
-    return menu;
-}
-
 }  // namespace
 
 engine::Scene* sheep_main::createScene() {
@@ -130,11 +120,11 @@ bool sheep_main::init() {
 
     const float w = visibleSize.width;
     const float h = visibleSize.height;
-    addChild(buttonMenu("img/btn/bt_back.png", "back to yard",
-                        [this](engine::Ref* sender) { callbackHome(sender); }, {50, h - 50}),
+    addChild(engine::singleButton("img/btn/bt_back.png", "back to yard", {50, h - 50},
+                                  [this](engine::Ref* sender) { callbackHome(sender); }),
              kButtonZ);
-    addChild(buttonMenu("img/btn/bt_help.png", "help",
-                        [this](engine::Ref* sender) { callbackInfo(sender); }, {w - 50, h - 50}),
+    addChild(engine::singleButton("img/btn/bt_help.png", "help", {w - 50, h - 50},
+                                  [this](engine::Ref* sender) { callbackInfo(sender); }),
              kButtonZ);
 
     createSheep();

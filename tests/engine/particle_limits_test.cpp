@@ -72,6 +72,17 @@ protected:
             if (line.rfind("particle file", 0) == 0) out.push_back(line);
         return out;
     }
+    // The file's reports are `wanted` ("particle file PATH: " before each), in any order, each
+    // made once.
+    void expectReports(const std::string& path, const std::vector<std::string>& wanted,
+                       const std::string& title) const {
+        std::vector<std::string> expected;
+        for (const std::string& r : wanted) expected.push_back("particle file " + path + ": " + r);
+        std::sort(expected.begin(), expected.end());
+        std::vector<std::string> made = reports();
+        std::sort(made.begin(), made.end());
+        EXPECT_EQ(made, expected) << title;
+    }
     std::size_t liveIn(const std::vector<ParticleSystem*>& systems) const {
         std::size_t n = 0;
         for (const ParticleSystem* s : systems) n += s->getParticleCount();
@@ -109,12 +120,7 @@ TEST_P(ParticleHostileFile, IsClampedAndReportedOnceForEachKey) {
     ParticleSystem* first = emitter(path);
     engine::RefPtr<ParticleSystem> second(emitter(path));
     second->removeFromParent();
-    std::vector<std::string> expected;
-    for (const std::string& r : c.reports) expected.push_back("particle file " + path + ": " + r);
-    std::sort(expected.begin(), expected.end());
-    std::vector<std::string> made = reports();
-    std::sort(made.begin(), made.end());
-    EXPECT_EQ(made, expected) << c.title;
+    expectReports(path, c.reports, c.title);
 
     for (const ParticleSystem* s : {first, second.get()}) {
         EXPECT_EQ(s->getTotalParticles(), c.maxParticles) << c.title;
@@ -132,7 +138,7 @@ TEST_P(ParticleHostileFile, IsClampedAndReportedOnceForEachKey) {
         ASSERT_TRUE(std::isfinite(p.size) && p.size <= 256) << c.title;
         ASSERT_TRUE(std::isfinite(p.rotation) && std::isfinite(p.color.a)) << c.title;
     }
-    EXPECT_EQ(reports().size(), expected.size()) << "nothing more while it runs";
+    EXPECT_EQ(reports().size(), c.reports.size()) << "nothing more while it runs";
 }
 
 using PT = ParticleSystem::PositionType;
@@ -263,12 +269,7 @@ TEST_P(ParticleMeaning, AClampedOrUnknownValueMeansWhatTheFileAsked) {
     ParticleSystem* first = emitter(path);
     engine::RefPtr<ParticleSystem> second(emitter(path));
     second->removeFromParent();
-    std::vector<std::string> expected;
-    for (const std::string& r : c.reports) expected.push_back("particle file " + path + ": " + r);
-    std::sort(expected.begin(), expected.end());
-    std::vector<std::string> made = reports();
-    std::sort(made.begin(), made.end());
-    EXPECT_EQ(made, expected) << "each once";
+    expectReports(path, c.reports, "each once");
 
     EXPECT_EQ(first->getPositionType(), c.positionType);
     EXPECT_EQ(first->isAdditive(), c.additive);
